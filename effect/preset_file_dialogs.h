@@ -1,0 +1,67 @@
+// Opening and saving preset files from the dialog: the folders and names remembered while the
+// plug-in stays loaded, the open and save-as file dialogs, and the quick save.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr size_t kPresetPathChars = 512;          // every remembered path and name, with its end
+constexpr uint32_t kPresetDialogFileChars = 256;  // the file dialogs' name buffer
+constexpr const char* kFirstPresetName = "Preset 1";
+
+// Written only by this file's functions, gLastPresetName also by the Save Preset dialog's Save
+// (tests start from PresetPathsReset).
+extern char gPresetFolder[kPresetPathChars];      // the preset folder as last computed
+extern char gLastPresetFolder[kPresetPathChars];  // folder of the last preset opened or saved,
+                                                  // ending in a backslash
+extern char gLastPresetName[kPresetPathChars];    // its base name; "Preset 1" at first
+extern char gOpenPresetPath[kPresetPathChars];    // last path of the open dialog
+extern char gSavePresetPath[kPresetPathChars];    // last path of the save-as dialog
+
+// Work of the preset list that the file dialogs ask for: filled with a plain fallback (nothing
+// to refill); the preset list points it at its own routine (one writer:
+// PresetDialogCallsConnect).
+struct PresetDialogCalls {
+    // Refills the preset list of the current category with thumbnails, after the preset
+    // folder was rescanned into ARRAY_PRESET_PATHS.
+    void (*refillPresetList)();
+};
+extern PresetDialogCalls gPresetDialogCalls;
+void PresetDialogCallsConnect(const PresetDialogCalls& calls);
+
+// "Preset 1", empty folders and paths, the plain fallback calls.
+void PresetPathsReset();
+
+// --- Pure ------------------------------------------------------------------------------------
+// folder (a trailing backslash added when missing) + name + ".glp".
+std::string PresetSavePath(const char* folder, const char* name);
+// What the file dialogs propose: the folder part of lastPath, then name and extension (may be
+// empty). A name Windows would refuse is not proposed (the dialog would not open with it).
+std::string PresetProposedFile(const char* lastPath, const char* name, const char* extension);
+
+// --- Files and windows -----------------------------------------------------------------------
+// Remembers the folder and base name of a preset opened or saved (gLastPresetFolder,
+// gLastPresetName); for the preset list, which loads files without a dialog.
+void RememberLastPreset(const char* path);
+// Loads a preset file of any format (".glp", ".gop", ".acv") with the combine flag; on success
+// remembers it and re-renders the preview (1); on failure shows "Failed to open preset file."
+// and changes nothing (0).
+int32_t OpenPresetFile(const char* path, int32_t combine);
+
+// Marks the groups in use, asks for the name and groups (Save Preset dialog in the language of
+// the language control) and writes gLastPresetFolder\gLastPresetName.glp; then rescans the
+// preset folder and refills the list. 1 saved; 0 cancelled or failed (the user is told, and an
+// older file of that name stays as it was).
+int32_t QuickSavePreset();
+// "Save Preset...": the quick save into the preset folder.
+int32_t SavePresetInPresetFolder();
+// "Open Preset...": the open-file dialog for all three formats, then OpenPresetFile with the
+// Combine box. 1 loaded; 0 cancelled or failed (the folder is then rescanned and the list
+// refilled).
+int32_t LoadPresetDialog();
+// "Save Preset As...": the save-file dialog names folder and preset, then QuickSavePreset.
+// Returns 0 (after a save as after a cancel); a cancel or failure rescans and refills.
+int32_t SavePresetAsDialog();
+// "Reset Preset Folder": both file dialogs start in the preset folder again.
+void ResetPresetDialogFolders();
