@@ -25,7 +25,14 @@
 PreviewState gPreview;
 
 namespace {
+constexpr int32_t kModeGray = 1;
+constexpr int32_t kModeRgb = 3;
+constexpr int32_t kModeCmyk = 4;
+constexpr int32_t kModeDuotone = 8;
+constexpr int32_t kModeLab = 9;
 constexpr int32_t kModeGray16 = 10;
+constexpr int32_t kModeRgb48 = 11;
+constexpr int32_t kModeLab48 = 12;
 constexpr int32_t kModeCmyk64 = 13;
 constexpr int32_t kModeDuotone16 = 14;
 
@@ -115,14 +122,64 @@ const char* EightBitBufferMessage(int32_t imageMode) {
     }
 }
 
+// Hosts draw 8-bit pixel maps only: a 16-bit mode is described by its 8-bit sibling once
+// its samples are brought to 8 bits.
+int32_t PixelMapMode(int32_t imageMode) {
+    switch (imageMode) {
+        case kModeGray16:
+            return kModeGray;
+        case kModeRgb48:
+            return kModeRgb;
+        case kModeLab48:
+            return kModeLab;
+        case kModeCmyk64:
+            return kModeCmyk;
+        default:
+            return imageMode;
+    }
+}
+
+// The planes of a mode that carry colour; a plane beyond them is transparency.
+int32_t ColourPlanes(int32_t pixelMapMode) {
+    switch (pixelMapMode) {
+        case kModeGray:
+        case kModeDuotone:
+            return 1;
+        case kModeCmyk:
+            return 4;
+        default:
+            return 3;
+    }
+}
+
+// The picture the preview shows: the rendered output, or the source while a pan drag asks
+// the host for input only.
+struct ProxyPixels {
+    const uint8_t* data;
+    int32_t rowBytes;
+    HostRect rect;
+};
+
+// While the user drags the preview without rendering, the host delivers the source alone
+// (the output rectangle is empty): the preview shows that instead of nothing.
+bool ShowsSourceWhileDragging() {
+    return gParams && (gParams->flags & (PFLAG_PREVIEW_DRAG | PFLAG_DRAG_RENDER)) ==
+                          uint32_t(PFLAG_PREVIEW_DRAG);
+}
+
+ProxyPixels ShownProxyPixels(const FilterRecord& r) {
+    if (ShowsSourceWhileDragging())
+        return {static_cast<const uint8_t*>(r.inData), r.inRowBytes, r.inRect};
+    return {static_cast<const uint8_t*>(r.outData), r.outRowBytes, r.outRect};
+}
+
 // The proxy's pixels as 8-bit samples of `planes` per pixel: the host's own for 8-bit images,
 // else converted into the kept buffer. Null when the buffer cannot be had.
-const uint8_t* EightBitPixels(const FilterRecord& r, int32_t width, int32_t height,
-                              int32_t& rowBytes) {
-    const auto* out = static_cast<const uint8_t*>(r.outData);
+const uint8_t* EightBitPixels(const FilterRecord& r, const ProxyPixels& shown, int32_t width,
+                              int32_t height, int32_t& rowBytes) {
     if (!IsSixteenBitMode(r.imageMode)) {
-        rowBytes = r.outRowBytes;
-        return out;
+        rowBytes = shown.rowBytes;
+        return shown.data;
     }
     const size_t row = size_t(width) * r.planes;
     uint8_t* eightBit = gPreviewBuffers.eightBit.Ensure(row * size_t(height));
@@ -131,7 +188,8 @@ const uint8_t* EightBitPixels(const FilterRecord& r, int32_t width, int32_t heig
         return nullptr;
     }
     for (int32_t y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint16_t*>(out + int64_t(y) * r.outRowBytes);
+        const auto* in =
+            reinterpret_cast<const uint16_t*>(shown.data + int64_t(y) * shown.rowBytes);
         for (size_t i = 0; i < row; ++i) eightBit[y * row + i] = DisplayLevel16(in[i]);
     }
     rowBytes = int32_t(row);
@@ -140,11 +198,36 @@ const uint8_t* EightBitPixels(const FilterRecord& r, int32_t width, int32_t heig
 
 // Whether the host's buffers hold what the preview asked for: between a thumbnail's or the
 // navigator's own request and the preview's next one they hold another picture.
-bool HoldsPreviewRequest(const FilterRecord& r) {
+bool HoldsPreviewRequest(const FilterRecord& r, const HostRect& shown) {
     const HostRect& asked = gPreview.requestRect;
-    return r.inputRate == gPreview.requestRate && r.outRect.left == asked.left &&
-           r.outRect.top == asked.top && r.outRect.right == asked.right &&
-           r.outRect.bottom == asked.bottom;
+    return r.inputRate == gPreview.requestRate && shown.left == asked.left &&
+           shown.top == asked.top && shown.right == asked.right && shown.bottom == asked.bottom;
+}
+
+// The host's display routine draws the map from its base address: some hosts ignore the left
+// and top of the source rectangle, so the map itself starts at the first pixel to draw and
+// the source rectangle at 0, 0, which every host reads the same way.
+void DisplayPixelArea(const FilterRecord& r, HDC dc, const uint8_t* pixels, int32_t rowBytes,
+                      const PreviewArea& drawn, int32_t dstRow, int32_t dstCol) {
+    const int32_t mode = PixelMapMode(r.imageMode);
+    const int32_t width = drawn.right - drawn.left, height = drawn.bottom - drawn.top;
+    auto* first = const_cast<uint8_t*>(pixels) + int64_t(drawn.top) * rowBytes +
+                  int64_t(drawn.left) * r.planes;
+    const int32_t colourPlanes = ColourPlanes(mode);
+    PixelMask transparency = {nullptr, first + colourPlanes, rowBytes, r.planes, PIXEL_MASK_SIMPLE};
+    const PixelMap map = {PIXEL_MAP_VERSION,
+                          {0, 0, height, width},
+                          mode,
+                          rowBytes,
+                          r.planes,
+                          1,
+                          first,
+                          nullptr,
+                          r.planes > colourPlanes ? &transparency : nullptr,
+                          0,
+                          0};
+    const HostVRect area = {0, 0, height, width};
+    r.displayPixels(&map, &area, dstRow, dstCol, dc);
 }
 
 // The update area says what the window system wants drawn: a text or a progress bar beside
@@ -152,10 +235,11 @@ bool HoldsPreviewRequest(const FilterRecord& r) {
 // each of those paints costs as much as the preview's own.
 void DrawProxy(HDC dc, const RECT& frame, const RECT& update) {
     const FilterRecord& r = *gStuff;
-    const int32_t width = r.outRect.right - r.outRect.left;
-    const int32_t height = r.outRect.bottom - r.outRect.top;
-    if (!r.displayPixels || !r.outData || width <= 0 || height <= 0) return;
-    if (!HoldsPreviewRequest(r)) return;
+    const ProxyPixels shown = ShownProxyPixels(r);
+    const int32_t width = shown.rect.right - shown.rect.left;
+    const int32_t height = shown.rect.bottom - shown.rect.top;
+    if (!r.displayPixels || !shown.data || width <= 0 || height <= 0) return;
+    if (!HoldsPreviewRequest(r, shown.rect)) return;
     const int32_t m = std::max(gContext.zoomMagnification, 1);
     const int32_t frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
     const PreviewPlacement place = PlacePreview(frameWidth, frameHeight, width, height, m);
@@ -163,9 +247,9 @@ void DrawProxy(HDC dc, const RECT& frame, const RECT& update) {
         PreviewPaintedArea(place, frameWidth, frameHeight,
                            {update.left - frame.left, update.top - frame.top,
                             update.right - frame.left, update.bottom - frame.top});
-    if (drawn.right <= drawn.left) return;
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) return;
     int32_t rowBytes = 0;
-    const uint8_t* pixels = EightBitPixels(r, width, height, rowBytes);
+    const uint8_t* pixels = EightBitPixels(r, shown, width, height, rowBytes);
     if (!pixels) return;
     if (m > 1) {
         const size_t bytes = size_t(width) * m * size_t(height) * m * size_t(r.planes);
@@ -178,10 +262,8 @@ void DrawProxy(HDC dc, const RECT& frame, const RECT& update) {
         pixels = magnified;
         rowBytes = width * m * r.planes;
     }
-    PixelMemoryDesc desc = {const_cast<uint8_t*>(pixels), rowBytes * 8, r.planes * 8, 0, 8};
-    const HostVRect area = {drawn.top, drawn.left, drawn.bottom, drawn.right};
-    r.displayPixels(&desc, &area, frame.top + place.offsetY + drawn.top,
-                    frame.left + place.offsetX + drawn.left, dc);
+    DisplayPixelArea(r, dc, pixels, rowBytes, drawn, frame.top + place.offsetY + drawn.top,
+                     frame.left + place.offsetX + drawn.left);
     PreviewTimingMark(PREVIEW_MOMENT_DISPLAY_END);
 }
 
@@ -236,7 +318,8 @@ int32_t RefreshImageGeometry() {
     gPreview.available = GetResult() == 0;
     // The proxy's pointers, row bytes, planes, mask source and shown rectangle.
     if (gPreview.available) AdoptProxyGeometry();
-    gPreview.requestRect = gStuff->outRect;
+    // An input-only request (a pan drag without rendering) is shown from its input.
+    gPreview.requestRect = gStuff->inRect;
     gPreview.requestRate = gStuff->inputRate;
     return gPreview.available ? 1 : 0;
 }
@@ -302,6 +385,8 @@ void PaintPreview(HWND dialog) {
         RECT meet;
         if (IntersectRect(&meet, &outline, &paint.rcPaint))
             FrameRect(dc, &outline, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        // The colour chosen for around the picture; the picture is drawn over it.
+        if (IntersectRect(&meet, &frame, &paint.rcPaint)) FillPreviewBackground(dc);
         if (gPreview.available && gDataBlock && gStuff) DrawProxy(dc, frame, paint.rcPaint);
     }
     EndPaint(dialog, &paint);
@@ -359,9 +444,18 @@ int32_t SetPreviewZoom(int32_t reduction, int32_t magnification) {
     gContext.zoomMagnification = magnification;
     RefreshImageGeometry();
     if (gDialog) {
-        EnableWindow(GetDlgItem(gDialog, ITEM_ZOOM_IN),
-                     gContext.zoomReduction >= 2 || magnification < 16);
-        EnableWindow(GetDlgItem(gDialog, ITEM_ZOOM_OUT), gContext.zoomReduction < kMaxReduction);
+        HWND zoomIn = GetDlgItem(gDialog, ITEM_ZOOM_IN);
+        HWND zoomOut = GetDlgItem(gDialog, ITEM_ZOOM_OUT);
+        const bool inEnabled = gContext.zoomReduction >= 2 || magnification < 16;
+        const bool outEnabled = gContext.zoomReduction < kMaxReduction;
+        EnableWindow(zoomIn, inEnabled);
+        EnableWindow(zoomOut, outEnabled);
+        // A button that has just been disabled under the keyboard's focus would leave the
+        // focus nowhere: the user who stepped to the end goes on with the other button.
+        if (!inEnabled && zoomOut)
+            SetFocus(zoomOut);
+        else if (!outEnabled && zoomIn)
+            SetFocus(zoomIn);
     }
     if (!PanDragRunning()) RenderAndShowPreview(gDialog);
     return 1;

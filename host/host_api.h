@@ -255,17 +255,39 @@ using ProcessEventProc = void(HOSTAPI*)(void* event);
 using AdvanceStateProc = OSErr(HOSTAPI*)();
 using ColorServicesProc = OSErr(HOSTAPI*)(ColorServicesInfo* info);
 
-struct PixelMemoryDesc {
-    void* data;
-    int32_t rowBits;
-    int32_t colBits;
-    int32_t bitOffset;
-    int32_t depth;
-};
 struct HostVRect {
     int32_t top, left, bottom, right;
 };
-using DisplayPixelsProc = OSErr(HOSTAPI*)(const PixelMemoryDesc* source, const HostVRect* area,
+
+// A transparency plane handed along with a pixel map: the host draws the pixels as opaque as
+// the plane's byte says (255 opaque).
+struct PixelMask {
+    PixelMask* next;
+    void* maskData;
+    int32_t rowBytes;
+    int32_t colBytes;
+    int32_t maskDescription;  // PIXEL_MASK_SIMPLE: the plane is the opacity itself
+};
+constexpr int32_t PIXEL_MASK_SIMPLE = 0;
+
+// The pixels the host's display routine draws: 8-bit samples only, in one of the 8-bit modes.
+// Pixel (row, col) of `bounds` lies at baseAddr + (row - bounds.top) * rowBytes +
+// (col - bounds.left) * colBytes, plane p planeBytes * p further on.
+struct PixelMap {
+    int32_t version;  // 1: the fields from `mat` on are read
+    HostVRect bounds;
+    int32_t imageMode;  // IMAGE_MODE_GRAY, _RGB, _CMYK or _LAB
+    int32_t rowBytes;
+    int32_t colBytes;    // interleaved: the number of planes
+    int32_t planeBytes;  // interleaved: 1
+    void* baseAddr;
+    void* mat;  // a colour matrix; none
+    PixelMask* masks;
+    int32_t maskPhaseRow, maskPhaseCol;
+};
+constexpr int32_t PIXEL_MAP_VERSION = 1;
+
+using DisplayPixelsProc = OSErr(HOSTAPI*)(const PixelMap* source, const HostVRect* srcRect,
                                           int32_t dstRow, int32_t dstCol, void* platformContext);
 
 // The host's filter record ("gStuff"), packed to 4 bytes.
@@ -415,6 +437,14 @@ static_assert(offsetof(BufferProcs, allocateProc) == 8);
 static_assert(sizeof(BufferProcs) == 48);
 static_assert(sizeof(HandleProcs) == 72);
 static_assert(sizeof(AboutRecord) == 272);
+static_assert(offsetof(PixelMap, bounds) == 4 && offsetof(PixelMap, imageMode) == 20);
+static_assert(offsetof(PixelMap, rowBytes) == 24 && offsetof(PixelMap, colBytes) == 28);
+static_assert(offsetof(PixelMap, planeBytes) == 32 && offsetof(PixelMap, baseAddr) == 40);
+static_assert(offsetof(PixelMap, mat) == 48 && offsetof(PixelMap, masks) == 56);
+static_assert(offsetof(PixelMap, maskPhaseRow) == 64 && offsetof(PixelMap, maskPhaseCol) == 68);
+static_assert(sizeof(PixelMap) == 72);
+static_assert(offsetof(PixelMask, maskData) == 8 && offsetof(PixelMask, rowBytes) == 16);
+static_assert(offsetof(PixelMask, maskDescription) == 24 && sizeof(PixelMask) == 32);
 #else
 static_assert(sizeof(FilterRecord) == 452, "filter record size");
 static_assert(offsetof(FilterRecord, parameters) == 12);
@@ -432,6 +462,14 @@ static_assert(offsetof(BufferProcs, allocateProc) == 4);
 static_assert(sizeof(BufferProcs) == 24);
 static_assert(sizeof(HandleProcs) == 36);
 static_assert(sizeof(AboutRecord) == 256);
+static_assert(offsetof(PixelMap, bounds) == 4 && offsetof(PixelMap, imageMode) == 20);
+static_assert(offsetof(PixelMap, rowBytes) == 24 && offsetof(PixelMap, colBytes) == 28);
+static_assert(offsetof(PixelMap, planeBytes) == 32 && offsetof(PixelMap, baseAddr) == 36);
+static_assert(offsetof(PixelMap, mat) == 40 && offsetof(PixelMap, masks) == 44);
+static_assert(offsetof(PixelMap, maskPhaseRow) == 48 && offsetof(PixelMap, maskPhaseCol) == 52);
+static_assert(sizeof(PixelMap) == 56);
+static_assert(offsetof(PixelMask, maskData) == 4 && offsetof(PixelMask, rowBytes) == 8);
+static_assert(offsetof(PixelMask, maskDescription) == 16 && sizeof(PixelMask) == 20);
 #endif
 
 // The plug-in's one export.

@@ -1,6 +1,7 @@
 // The preview in a real dialog: a test pattern of known blocks shown at 100 %, 200 % and 50 %
 // at 8 and 16 bits, read back from the screen at the offsets the zoom puts each block; the
-// magnified picture in memory lent by the host, and on the heap when the host refuses.
+// magnified picture in memory lent by the host, and on the heap when the host refuses; the zoom
+// buttons' focus, the source shown while the preview is dragged, and its background colour.
 
 #include <windows.h>
 
@@ -48,6 +49,23 @@ void RenderCopy(const ScriptedPluginApi& api) {
     for (int32_t y = 0; y < c.currentBottom - c.currentTop; ++y)
         memcpy(c.outData + int64_t(y) * c.outRowBytes, c.adjustedInData + int64_t(y) * c.inRowBytes,
                row);
+}
+
+// A rendering that differs from the source everywhere: each 8-bit sample inverted.
+void RenderInvert(const ScriptedPluginApi& api) {
+    RenderCopy(api);
+    const EffectContext& c = *api.context;
+    if (!c.outData || c.imageMode > 9) return;
+    const int32_t row = (c.currentRight - c.currentLeft) * c.outStep;
+    for (int32_t y = 0; y < c.currentBottom - c.currentTop; ++y)
+        for (int32_t i = 0; i < row; ++i) {
+            uint8_t& sample = c.outData[int64_t(y) * c.outRowBytes + i];
+            sample = uint8_t(255 - sample);
+        }
+}
+
+COLORREF Inverted(COLORREF color) {
+    return RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
 }
 
 // Where the centre of image pixel (x, y) lands in the dialog's client area at zoom (r, m):
@@ -130,7 +148,7 @@ TEST(PreviewWindow, PaintDrawsOnlyThePartOfThePictureItsUpdateAreaMeets) {
     struct Case {
         const char* name;
         RECT update;      // relative to the picture's top left corner, in screen pixels
-        HostVRect drawn;  // what the host is asked to draw (top, left, bottom, right)
+        HostVRect drawn;  // where the host is asked to draw (top, left, bottom, right)
         bool anything;    // whether the host is asked at all
     };
     const Case cases[] = {
@@ -168,7 +186,11 @@ TEST(PreviewWindow, PaintDrawsOnlyThePartOfThePictureItsUpdateAreaMeets) {
                          std::string(c.name) + ": " + std::to_string(calls.size()) +
                              " calls of the display routine");
             if (calls.size() != 1 || !c.anything) continue;
-            const HostVRect& a = calls[0].area;
+            // Where the host drew, relative to the picture: the map starts at the part drawn.
+            const DisplayCall& call = calls[0];
+            const HostVRect a = {call.dstRow - origin.y, call.dstCol - origin.x,
+                                 call.dstRow - origin.y + call.area.bottom - call.area.top,
+                                 call.dstCol - origin.x + call.area.right - call.area.left};
             driver.Check(a.top == c.drawn.top && a.left == c.drawn.left &&
                              a.bottom == c.drawn.bottom && a.right == c.drawn.right,
                          std::string(c.name) + ": the host draws rows " + std::to_string(a.top) +
@@ -211,6 +233,110 @@ TEST(PreviewWindow, MagnifiedPictureLivesInHostMemoryOrOnTheHeapWhenRefused) {
             driver.End(IDOK);
         });
     }
+}
+
+// Stepping the zoom to either end disables the button that would go further: the keyboard's
+// focus moves to the other one instead of staying on a disabled button.
+TEST(PreviewWindow, ZoomAtEitherEndMovesTheFocusToTheButtonLeft) {
+    auto session = OpenLibraryPlugin();
+    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
+    script.render = RenderCopy;
+    RunWithDriver(*session, script, [&](Driver& driver) {
+        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+        HWND zoomIn = driver.Item(1005), zoomOut = driver.Item(1006);
+        static HWND focusAtMost, focusAtLeast;
+        OnDialogThread([&] {
+            SetFocus(zoomIn);
+            Lib().setPreviewZoom(1, 16);
+            focusAtMost = GetFocus();
+            SetFocus(zoomOut);
+            Lib().setPreviewZoom(16, 1);
+            focusAtLeast = GetFocus();
+        });
+        driver.Check(focusAtMost == zoomOut, "at 1600 % the focus moves to \"-\"");
+        driver.Check(focusAtLeast == zoomIn, "at the smallest zoom the focus moves to \"+\"");
+        driver.Check(IsWindowEnabled(zoomIn) && !IsWindowEnabled(zoomOut),
+                     "at the smallest zoom only \"+\" is enabled");
+        driver.End(IDOK);
+    });
+}
+
+// While the user drags the preview without rendering while dragging (the default), the host
+// delivers the source alone: the preview shows the source until the button is released, then
+// the rendering again.
+TEST(PreviewWindow, PanDragShowsTheSourceUntilReleased) {
+    auto session = OpenLibraryPlugin();
+    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
+    script.render = RenderInvert;
+    RunWithDriver(*session, script, [&](Driver& driver) {
+        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+        OnDialogThread([] { Lib().setPreviewZoom(1, 4); });
+        PaintOnDialogThread(driver.dialog);
+        const POINT block = ScreenOfImagePixel(driver, 30, 22, 1, 4);
+        const auto shown = [&] {
+            static COLORREF pixel;
+            OnDialogThread([&] { pixel = PixelOf(driver.dialog, block.x, block.y); });
+            return pixel;
+        };
+        const COLORREF source = BlockColor(7, 5);
+        driver.Check(shown() == Inverted(source), "before the drag: the rendering");
+        POINT from = block;
+        ClientToScreen(driver.dialog, &from);
+        SetForegroundWindow(driver.dialog);
+        MoveCursorTo(from);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+        // Small moves: the picture under the probe stays the same block.
+        for (int step = 1; step <= 3; ++step) MoveCursorTo({from.x + step, from.y});
+        const POINT now = ScreenOfImagePixel(driver, 30, 22, 1, 4);
+        const bool sourceShown = WaitFor([&] {
+            static COLORREF pixel;
+            OnDialogThread([&] { pixel = PixelOf(driver.dialog, now.x, now.y); });
+            return pixel == source;
+        });
+        KeepWindowPicture(driver.dialog, "preview_pan_drag_source");
+        driver.Check(sourceShown, "during the drag: the source");
+        SendMouse(MOUSEEVENTF_LEFTUP, {from.x + 3, from.y});
+        const POINT after = ScreenOfImagePixel(driver, 30, 22, 1, 4);
+        const bool renderedAgain = WaitFor([&] {
+            static COLORREF pixel;
+            OnDialogThread([&] { pixel = PixelOf(driver.dialog, after.x, after.y); });
+            return pixel == Inverted(source);
+        });
+        driver.Check(renderedAgain, "after the drag: the rendering again");
+        driver.End(IDOK);
+    });
+}
+
+// A colour set for the preview fills the frame around a picture smaller than the frame.
+TEST(PreviewWindow, BackgroundColourFillsTheFrameAroundTheImage) {
+    auto session = OpenLibraryPlugin();
+    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
+    script.render = RenderCopy;
+    RunWithDriver(*session, script, [&](Driver& driver) {
+        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+        constexpr COLORREF kBackground = RGB(10, 120, 60);
+        OnDialogThread([] {
+            Lib().setPreviewZoom(1, 1);
+            Lib().setControlColor(395, int32_t(kBackground));
+        });
+        PaintOnDialogThread(driver.dialog);
+        RECT frame;
+        GetWindowRect(driver.Item(101), &frame);
+        MapWindowPoints(nullptr, driver.dialog, reinterpret_cast<POINT*>(&frame), 2);
+        const POINT inside = ScreenOfImagePixel(driver, 30, 22, 1, 1);
+        const COLORREF corner = PixelOf(driver.dialog, frame.left + 2, frame.top + 2);
+        const COLORREF picture = PixelOf(driver.dialog, inside.x, inside.y);
+        KeepWindowPicture(driver.dialog, "preview_background_colour");
+        driver.Check(corner == kBackground, "the frame's corner shows " + Hex(corner));
+        driver.Check(picture == BlockColor(7, 5), "the picture shows " + Hex(picture));
+        driver.End(IDOK);
+    });
 }
 
 TEST(PreviewNavigator, DrawsTheWholeImageCentredWithTheShownPartFramedAndMovesTheView) {

@@ -616,7 +616,7 @@ bool ShowsRenderedProxy(HWND preview, const HostSession& session, std::string* w
 int WholePictureDisplays(const HostSession& session, size_t from, int width, int height) {
     int count = 0;
     for (size_t i = from; i < session.log.displays.size(); ++i) {
-        const HostVRect& a = session.log.displays[i].area;
+        const DisplayRect& a = session.log.displays[i].area;
         if (a.top == 0 && a.left == 0 && a.right == width && a.bottom == height) ++count;
     }
     return count;

@@ -1,5 +1,5 @@
-// The test host's suites as a plug-in calls them: properties, the colour picker,
-// displayPixels, buffers within the host's budget and resizable handles.
+// The test host's suites as a plug-in calls them: properties, the colour picker, the
+// display routine, buffers within the host's budget and resizable handles.
 
 #include <gtest/gtest.h>
 
@@ -78,33 +78,135 @@ TEST(HostSuites, ColourPickerAnswersOrCancels) {
     EXPECT_NE(run.r.colorServices(&info), 0);
 }
 
-TEST(HostSuites, DisplayPixelsDrawsInterleavedSamples) {
+// A pixel map as editors lay it out, written field by field at its published offsets
+// (x86-64, i686): version 0, bounds 4, image mode 20, row bytes 24, column bytes 28, plane
+// bytes 32, base address 40/36, colour matrix 48/40, masks 56/44; a mask: next 0, data 8/4,
+// row bytes 16/8, column bytes 20/12, description 24/16.
+struct RawPixelMap {
+    static constexpr bool k64 = sizeof(void*) == 8;
+    alignas(8) uint8_t bytes[72] = {};
+    alignas(8) uint8_t maskBytes[32] = {};
+    template <typename T>
+    static void Put(uint8_t* at, T value) {
+        memcpy(at, &value, sizeof value);
+    }
+    RawPixelMap(int32_t version, const int32_t (&bounds)[4], int32_t mode, int32_t rowBytes,
+                int32_t colBytes, int32_t planeBytes, const void* base) {
+        Put(bytes + 0, version);
+        for (int i = 0; i < 4; ++i) Put(bytes + 4 + 4 * i, bounds[i]);
+        Put(bytes + 20, mode);
+        Put(bytes + 24, rowBytes);
+        Put(bytes + 28, colBytes);
+        Put(bytes + 32, planeBytes);
+        Put(bytes + (k64 ? 40 : 36), base);
+    }
+    void SetMask(const void* data, int32_t rowBytes, int32_t colBytes, int32_t description) {
+        Put(maskBytes + (k64 ? 8 : 4), data);
+        Put(maskBytes + (k64 ? 16 : 8), rowBytes);
+        Put(maskBytes + (k64 ? 20 : 12), colBytes);
+        Put(maskBytes + (k64 ? 24 : 16), description);
+        Put(bytes + (k64 ? 56 : 44), static_cast<const void*>(maskBytes));
+    }
+    const PixelMap* Map() const { return reinterpret_cast<const PixelMap*>(bytes); }
+};
+
+struct MemoryCanvas {
+    MemoryCanvas() {
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, 32, 32);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bitmap);
+    }
+    ~MemoryCanvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+// The host reads the map at the offsets editors use: the source rectangle in the map's own
+// coordinates (bounds need not start at 0, 0), interleaved or planar samples, grey maps,
+// and a transparency mask drawn over the checkerboard. Maps it cannot draw are refused.
+TEST(HostSuites, DisplayPixelsReadsThePixelMapAsEditorsDo) {
     FilterRun run;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    // 3 x 2 pixels of 8-bit RGB in rows of 12 bytes; draw the last 2 x 2 at (5, 7).
+    MemoryCanvas canvas;
+    // 3 x 2 pixels of interleaved RGB in rows of 12 bytes; the map covers rows 10..12 and
+    // columns 20..23 of its picture; draw its last 2 x 2 at (5, 7).
     uint8_t pixels[24] = {};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
             uint8_t* at = pixels + y * 12 + x * 3;
             at[0] = uint8_t(40 * x + 10), at[1] = uint8_t(100 * y + 5), at[2] = 200;
         }
-    PixelMemoryDesc source = {pixels, 12 * 8, 24, 0, 8};
-    HostVRect area = {0, 1, 2, 3};
-    ASSERT_EQ(run.r.displayPixels(&source, &area, 7, 5, memory), 0);
+    const RawPixelMap interleaved(1, {10, 20, 12, 23}, 3, 12, 3, 1, pixels);
+    HostVRect area = {10, 21, 12, 23};
+    ASSERT_EQ(run.r.displayPixels(interleaved.Map(), &area, 7, 5, canvas.dc), 0);
     for (int y = 0; y < 2; ++y)
         for (int x = 1; x < 3; ++x)
-            EXPECT_EQ(GetPixel(memory, 5 + x - 1, 7 + y), RGB(40 * x + 10, 100 * y + 5, 200))
+            EXPECT_EQ(GetPixel(canvas.dc, 5 + x - 1, 7 + y), RGB(40 * x + 10, 100 * y + 5, 200))
                 << x << "," << y;
     ASSERT_EQ(run.host.log.displays.size(), 1u);
-    EXPECT_EQ(run.host.log.displays[0].dstRow, 7);
-    EXPECT_TRUE(run.host.log.displays[0].hadContext);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    const DisplayCall& call = run.host.log.displays[0];
+    EXPECT_EQ(call.dstRow, 7);
+    EXPECT_EQ(call.bounds.left, 20);
+    EXPECT_EQ(call.imageMode, 3);
+    EXPECT_EQ(call.colBytes, 3);
+    EXPECT_TRUE(call.hadContext);
+    EXPECT_FALSE(call.hadMask);
+
+    // Planar: each plane a row of 3 bytes after the other.
+    const uint8_t planar[9] = {1, 2, 3, 101, 102, 103, 201, 202, 203};
+    const RawPixelMap planes(0, {0, 0, 1, 3}, 3, 9, 1, 3, planar);
+    area = {0, 0, 1, 3};
+    ASSERT_EQ(run.r.displayPixels(planes.Map(), &area, 0, 0, canvas.dc), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 0), RGB(3, 103, 203));
+
+    const uint8_t grey[2] = {30, 220};
+    const RawPixelMap greyMap(1, {0, 0, 1, 2}, 1, 2, 1, 1, grey);
+    area = {0, 0, 1, 2};
+    ASSERT_EQ(run.r.displayPixels(greyMap.Map(), &area, 20, 20, canvas.dc), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 21, 20), RGB(220, 220, 220));
+
+    // RGBA: an opaque and a clear pixel; the clear one shows the checkerboard's light square.
+    const uint8_t rgba[8] = {0, 0, 255, 255, 0, 0, 255, 0};
+    RawPixelMap masked(1, {0, 0, 1, 2}, 3, 8, 4, 1, rgba);
+    masked.SetMask(rgba + 3, 8, 4, 0);
+    area = {0, 0, 1, 2};
+    ASSERT_EQ(run.r.displayPixels(masked.Map(), &area, 24, 0, canvas.dc), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 24), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 24), RGB(255, 255, 255));
+    EXPECT_TRUE(run.host.log.displays.back().hadMask);
+
+    struct Refused {
+        const char* name;
+        RawPixelMap map;
+        HostVRect area;
+        OSErr result;
+    };
+    const Refused refused[] = {
+        {"area beyond the bounds",
+         RawPixelMap(1, {10, 20, 12, 23}, 3, 12, 3, 1, pixels),
+         {0, 0, 2, 3},
+         HOST_BAD_PARAMETERS},
+        {"a 16-bit mode",
+         RawPixelMap(1, {0, 0, 2, 3}, 11, 12, 3, 1, pixels),
+         {0, 0, 2, 3},
+         HOST_BAD_MODE},
+        {"no pixels",
+         RawPixelMap(1, {0, 0, 2, 3}, 3, 12, 3, 1, nullptr),
+         {0, 0, 2, 3},
+         HOST_BAD_PARAMETERS},
+        {"an unknown version",
+         RawPixelMap(7, {0, 0, 2, 3}, 3, 12, 3, 1, pixels),
+         {0, 0, 2, 3},
+         HOST_BAD_PARAMETERS},
+    };
+    for (const Refused& c : refused)
+        EXPECT_EQ(run.r.displayPixels(c.map.Map(), &c.area, 0, 0, canvas.dc), c.result) << c.name;
 }
 
 TEST(HostSuites, BuffersStayWithinTheBudgetAndHandlesResize) {

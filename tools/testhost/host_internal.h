@@ -12,6 +12,8 @@ inline bool HostRectEmpty(const HostRect& rect) {
 // Callbacks and suites (host_suites.cpp).
 void HostInstallCallbacks(HostSession& session);
 void HostReleaseBuffersAndHandles(HostSession& session);
+// The display routine (display_pixels.cpp).
+void HostInstallDisplayPixels(HostSession& session);
 // Raises the configured fault when callback `where` is on its fatal call.
 void HostMaybeFault(HostSession& session, HostCallback where, int32_t callNumber);
 std::string HostFourCCText(OSType code);

@@ -1,12 +1,11 @@
-// The host's callbacks: abort and progress, the buffer, handle and property suites, colour
-// services and displayPixels. Each one logs what the plug-in asked.
+// The host's callbacks: abort and progress, the buffer, handle and property suites and the
+// colour services. Each one logs what the plug-in asked.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "dialog/bitmap_info.h"
 #include "tools/testhost/host_internal.h"
 #include "tools/testhost/raise_fault.h"
 
@@ -423,62 +422,6 @@ OSErr HOSTAPI ColorServices(ColorServicesInfo* info) {
     return result;
 }
 
-// --- displayPixels
-// ---------------------------------------------------------------------------------
-
-OSErr HOSTAPI DisplayPixels(const PixelMemoryDesc* source, const HostVRect* area, int32_t dstRow,
-                            int32_t dstCol, void* platformContext) {
-    HostSession* session = gHostSession;
-    if (!session) return HOST_BAD_PARAMETERS;
-    HostMaybeFault(*session, CALLBACK_DISPLAY_PIXELS, ++session->displayCalls);
-    if (!source || !area || !source->data) return HOST_BAD_PARAMETERS;
-    session->log.displays.push_back(
-        {*area, dstRow, dstCol, source->depth, source->colBits, platformContext != nullptr});
-    if (!platformContext || (source->depth != 8 && source->depth != 16)) return 0;
-    const int32_t width = area->right - area->left, height = area->bottom - area->top;
-    if (width <= 0 || height <= 0 || source->colBits < 3 * source->depth) return 0;
-    // Draw as a top-down 32-bit DIB: the plug-in gives interleaved R, G, B samples. An editor
-    // draws its previews as fast as it can, and the plug-in's preview is timed through this
-    // routine: whole bytes are read along each row, and the picture's memory is kept from one
-    // call to the next (the host calls from one thread).
-    static thread_local std::vector<uint32_t> pixels;
-    pixels.resize(size_t(width) * height);
-    const auto* base = static_cast<const uint8_t*>(source->data);
-    const bool wholeBytes = source->colBits % 8 == 0 && source->rowBits % 8 == 0;
-    for (int32_t y = 0; y < height; ++y) {
-        uint32_t* out = pixels.data() + size_t(y) * width;
-        if (source->depth == 8 && wholeBytes) {
-            const uint8_t* sample =
-                base + (int64_t(area->top + y) * source->rowBits +
-                        int64_t(area->left) * source->colBits + source->bitOffset) /
-                           8;
-            const int32_t step = source->colBits / 8;
-            for (int32_t x = 0; x < width; ++x, sample += step)
-                out[x] = uint32_t(sample[0]) << 16 | uint32_t(sample[1]) << 8 | sample[2];
-            continue;
-        }
-        for (int32_t x = 0; x < width; ++x) {
-            int64_t bit = int64_t(area->top + y) * source->rowBits +
-                          int64_t(area->left + x) * source->colBits + source->bitOffset;
-            const uint8_t* sample = base + bit / 8;
-            uint32_t rgb[3];
-            for (int c = 0; c < 3; ++c) {
-                if (source->depth == 8) {
-                    rgb[c] = sample[c];
-                } else {
-                    uint16_t value;
-                    memcpy(&value, sample + 2 * c, 2);
-                    rgb[c] = HostSample16To8(value);
-                }
-            }
-            out[x] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
-        }
-    }
-    const BITMAPINFO info = TopDownBitmapInfo32(width, height);
-    SetDIBitsToDevice(static_cast<HDC>(platformContext), dstCol, dstRow, DWORD(width),
-                      DWORD(height), 0, 0, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    return 0;
-}
 }  // namespace
 
 std::string HostFourCCText(OSType code) {
@@ -528,7 +471,7 @@ void HostInstallCallbacks(HostSession& session) {
     r.abortProc = options.noAbortProc ? nullptr : AbortCallback;
     r.progressProc = options.noProgressProc ? nullptr : ProgressCallback;
     r.advanceState = options.noAdvanceState ? nullptr : HostAdvanceStateProc;
-    r.displayPixels = options.noDisplayPixels ? nullptr : DisplayPixels;
+    HostInstallDisplayPixels(session);
     r.colorServices = options.noColorServices ? nullptr : ColorServices;
     r.getPropertyObsolete = options.noObsoleteGetProperty ? nullptr : GetPropertyFromRecord;
 

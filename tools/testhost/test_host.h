@@ -143,10 +143,16 @@ struct PropertyRequest {
     OSErr result;
     bool viaSuite;  // false: through the filter record's older property callback
 };
+// A call of the display routine, as this host read the plug-in's pixel map.
+struct DisplayRect {
+    int32_t top, left, bottom, right;
+};
 struct DisplayCall {
-    HostVRect area;
+    DisplayRect area;    // the source rectangle, in the map's coordinates
+    DisplayRect bounds;  // the map's own
     int32_t dstRow, dstCol;
-    int32_t depth, colBits;
+    int32_t version, imageMode, colBytes, planeBytes;
+    bool hadMask;  // a transparency plane came with the map
     bool hadContext;
 };
 struct ColorRequest {
