@@ -1,6 +1,8 @@
 #!/bin/bash
-# Checks the shipped binaries: they import only system DLLs (no MinGW runtime DLLs), and the
-# plug-in exports ENTRYPOINT, undecorated, at ordinal 1.
+# Checks the binaries users get (and the 64-bit Fitwright the tests run): they import only
+# system DLLs (no MinGW runtime DLLs), the plug-in exports ENTRYPOINT, undecorated, at ordinal 1,
+# and a program's manifest (Fitwright has one) names its own processor, for itself and the
+# assemblies it asks for (a 64-bit program given the x86 common controls never starts).
 set -euo pipefail
 OBJDUMP="$1"; shift
 status=0
@@ -12,6 +14,26 @@ for binary in "$@"; do
             echo "FAIL: $binary imports $dll"; status=1
         fi
     done
+    if [[ "$binary" == *.exe ]]; then
+        case "$("$OBJDUMP" -f "$binary")" in
+        *pei-i386*) own=x86 ;;
+        *pei-x86-64*) own=amd64 ;;
+        *) own=unknown ;;
+        esac
+        # The manifest is kept in the resources as the text it was written as.
+        named=$(grep -ao 'processorArchitecture="[^"]*"' "$binary" | sort | uniq -c || true)
+        others=$(grep -v "processorArchitecture=\"$own\"" <<<"$named" || true)
+        if [ -n "$others" ]; then
+            echo "FAIL: the manifest of $binary ($own) names other processors:"
+            echo "$named"
+            status=1
+        fi
+        # Fitwright's controls are the common controls 6 its manifest asks for.
+        if [ -z "$named" ] && [ "$(basename "$binary")" = Fitwright.exe ]; then
+            echo "FAIL: $binary carries no manifest"
+            status=1
+        fi
+    fi
     if [[ "$binary" == *.8bf ]]; then
         table=$("$OBJDUMP" -p "$binary")
         if ! grep -q 'Ordinal Base 1$' <<<"$table" ||

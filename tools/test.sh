@@ -7,6 +7,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/tools/wine-up.sh"
 source "$ROOT/tools/wine-env.sh"
 status=0
+ran=()
 for arch in x64 x86; do
     if [ "$arch" = x86 ] && [ "$GREYLOOM_WIN32" = 0 ]; then
         echo "test: this kernel cannot run 32-bit programs, so Wine cannot run the x86 build;" \
@@ -18,5 +19,13 @@ for arch in x64 x86; do
     # tests have displays of their own, so the tests run side by side, mostly waiting on Wine.
     (cd "$ROOT/build/$arch" && ctest --output-on-failure --repeat until-pass:2 -j 6 "$@") ||
         status=1
+    ran+=("$arch")
 done
+# Said again at the end, where a long run's reader looks.
+if [ "$GREYLOOM_WIN32" = 0 ]; then
+    echo "test: ran the tests of ${ran[*]}; the x86 tests were left out (this kernel cannot run" \
+        "32-bit programs)" >&2
+else
+    echo "test: ran the tests of ${ran[*]}" >&2
+fi
 exit $status

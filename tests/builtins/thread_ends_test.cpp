@@ -102,7 +102,9 @@ TEST_F(ThreadEndsTest, AKeptPoolStaysIdleAndLeavesOnceLetGo) {
     const int32_t threads = ProcessThreads();
     Sleep(kPastIdleMs);
     EXPECT_EQ(WorkerPoolThreadCount(), 7) << "the kept pool left";
-    EXPECT_EQ(ProcessThreads(), threads);
+    // The system's thread pool may let a thread of its own go meanwhile: none of the pool's.
+    EXPECT_GE(ProcessThreads(), threads - 1) << "threads left";
+    EXPECT_LE(ProcessThreads(), threads) << "threads were made";
     for (auto& calls : gCalls) calls = 0;
     RunPoolRoutine(CountingRoutine, true, false);
     EXPECT_EQ(gJob.threadCount, 8);

@@ -5,11 +5,11 @@
 
 #include <map>
 #include <string>
-#include <thread>
 
 #include "foundation/plugin_session.h"
 #include "host/exception_message.h"
 #include "host/fault_guard.h"
+#include "tests/common/child_runs.h"
 #include "tests/common/unexpected_boxes.h"
 #include "tools/testhost/raise_fault.h"
 
@@ -206,54 +206,6 @@ TEST(UnexpectedBoxChild, DISABLED_FaultWithTheBoxAnswered) {
     auto body = [] { Raise(ACCESS_VIOLATION); };
     if (!RunGuarded(guard, FrameworkExceptionFilter, body)) ShowExceptionMessage(guard.code);
     ASSERT_EQ(watcher.log.messageBoxes.size(), 1u);
-}
-
-struct ChildRun {
-    bool ended = false;
-    DWORD exitCode = 0;
-    DWORD tookMs = 0;
-    std::string output;  // its standard output and error
-};
-
-// This program run again for one test, as ctest runs it.
-ChildRun RunThisProgramFor(const std::string& test, DWORD timeoutMs) {
-    ChildRun run;
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string command =
-        std::string("\"") + path + "\" --gtest_also_run_disabled_tests --gtest_filter=" + test;
-    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process = {};
-    const DWORD startMs = GetTickCount();
-    const bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    std::thread reader([&] {
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got)
-            run.output.append(chunk, got);
-    });
-    if (started) {
-        run.ended = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
-        run.tookMs = GetTickCount() - startMs;
-        if (!run.ended) TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-    reader.join();
-    CloseHandle(readEnd);
-    return run;
 }
 
 // Every test program watches for message boxes that nobody answers: the fault's box fails its

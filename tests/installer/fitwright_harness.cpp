@@ -2,6 +2,8 @@
 // windows.
 #include "tests/installer/fitwright_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,6 +83,64 @@ std::vector<std::wstring> SplitTabs(const std::wstring& line) {
 }
 
 int gRunCounter = 0;
+
+// What the statuses a start most often ends with mean, for the message that stops the tests.
+const char* StatusMeaning(DWORD status) {
+    switch (status) {
+        case 0xC0000135:
+            return "a DLL or an assembly it imports was not found";
+        case 0xC000007B:
+            return "a DLL it loads is not of its own architecture";
+        case 0xC0000139:
+            return "a function it imports was not found";
+        case 0xC0000142:
+            return "a DLL it loads failed to start";
+        case 0xC0000005:
+            return "it crashed";
+        default:
+            return "the system ended it";
+    }
+}
+
+// Ends the test program at once, failing the test under way with the reason: for a program it
+// started that cannot run, where the tests would go on waiting for its windows in vain.
+[[noreturn]] void StopTests(const std::string& why) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        test ? std::string(test->test_suite_name()) + "." + test->name() + ": " : "";
+    fprintf(stderr, "[  FAILED  ] %s%s; the test program stops here\n", name.c_str(), why.c_str());
+    fflush(stderr);
+    fflush(stdout);
+    _exit(1);
+}
+
+std::string Hex(DWORD value) {
+    char text[16];
+    snprintf(text, sizeof text, "%08lX", value);
+    return text;
+}
+
+// Ends the test program at once, failing, when a program it started ended with a status of the
+// system's own (the loader's refusal, a crash) where Fitwright ends with its exit codes: every
+// later wait for its windows or files would wait in vain, the whole program for minutes.
+void StopOnSystemStatus(HANDLE process) {
+    DWORD status = 0;
+    if (!GetExitCodeProcess(process, &status) || status == STILL_ACTIVE || status < 0xC0000000)
+        return;
+    wchar_t path[MAX_PATH] = L"";
+    DWORD length = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, path, &length))
+        swprintf(path, MAX_PATH, L"process %lu", GetProcessId(process));
+    StopTests(Narrow(path) + " ended with status 0x" + Hex(status) + " (" + StatusMeaning(status) +
+              ")");
+}
+
+// The process of an id, to see it end while waiting on its windows; null when it is gone.
+HANDLE OpenToWatch(DWORD processId) {
+    return processId
+               ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)
+               : nullptr;
+}
 
 }  // namespace
 
@@ -380,7 +440,8 @@ FitwrightRun::~FitwrightRun() {
     if (!errorFile_.empty()) DeleteFileW(errorFile_.c_str());
 }
 
-bool FitwrightRun::Start(const std::wstring& arguments, const std::wstring& currentFolder) {
+bool FitwrightRun::Start(const std::wstring& arguments, const std::wstring& currentFolder,
+                         const std::wstring& program) {
     CreateDirectoryW(L"C:\\fwtest", nullptr);
     int number = ++gRunCounter;
     listFile_ = L"C:\\fwtest\\list" + std::to_wstring(GetCurrentProcessId()) + L"_" +
@@ -396,21 +457,23 @@ bool FitwrightRun::Start(const std::wstring& arguments, const std::wstring& curr
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = error;
     startup.hStdOutput = error;
-    std::wstring commandLine = L"\"" + BinDir() + L"Fitwright.exe\" " + arguments;
+    const std::wstring path = program.empty() ? BinDir() + L"Fitwright.exe" : program;
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
     // Wine's process start can fail once when the machine is loaded: try again once and
     // say why if the second start fails too.
     BOOL ok = FALSE;
+    DWORD failure = 0;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
         if (attempt > 0) Sleep(500);
         ok = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                             currentFolder.c_str(), &startup, &process_);
-        if (!ok)
-            fprintf(stderr, "CreateProcess of Fitwright failed with error %lu\n", GetLastError());
+        if (!ok) failure = GetLastError();
     }
     CloseHandle(error);
     SetEnvironmentVariableW(L"FITWRIGHT_LIST_FILE", nullptr);
+    if (!ok) StopTests(Narrow(path) + " could not be started: error " + std::to_string(failure));
     exitCode_ = STILL_ACTIVE;
-    return ok != FALSE;
+    return true;
 }
 
 bool FitwrightRun::WaitForExit(DWORD timeoutMs) {
@@ -419,6 +482,7 @@ bool FitwrightRun::WaitForExit(DWORD timeoutMs) {
         Kill();
         return false;
     }
+    StopOnSystemStatus(process_.hProcess);
     GetExitCodeProcess(process_.hProcess, &exitCode_);
     return true;
 }
@@ -431,12 +495,14 @@ std::string FitwrightRun::StandardError() const {
 
 bool FitwrightRun::WaitForStartup(DWORD timeoutMs) {
     ListRecord record;
-    return WaitUntil(
+    const bool started = WaitUntil(
         [&] {
             return ReadListFile(listFile_, &record) ||
                    WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
         },
         timeoutMs);
+    StopOnSystemStatus(process_.hProcess);
+    return started;
 }
 
 ListRecord FitwrightRun::List() const {
@@ -468,8 +534,19 @@ void FitwrightRun::Kill() {
 }
 
 HWND WaitForWindow(DWORD processId, const wchar_t* className, DWORD timeoutMs) {
+    // A process that has ended shows no more windows: the wait ends with it.
+    HANDLE process = OpenToWatch(processId);
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindWindowOf(processId, className)) != nullptr; }, timeoutMs);
+    WaitUntil(
+        [&] {
+            if ((found = FindWindowOf(processId, className)) != nullptr) return true;
+            return !process || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        },
+        timeoutMs);
+    if (process) {
+        if (!found) StopOnSystemStatus(process);
+        CloseHandle(process);
+    }
     return found;
 }
 

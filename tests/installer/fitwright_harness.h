@@ -96,11 +96,16 @@ struct ListRecord {
 };
 
 // A running Fitwright.exe. The list file is the one the program writes for tests.
+// A program that cannot be started, or that ends with a status of the system's (the loader's
+// refusal such as 0xC0000135, a crash), ends the test program at once with that status, failing:
+// no test then waits for windows that never come. So do the waits for windows below.
 class FitwrightRun {
   public:
     FitwrightRun() = default;
     ~FitwrightRun();
-    bool Start(const std::wstring& arguments, const std::wstring& currentFolder);
+    // program: another build of Fitwright to run than the one in the bin folder.
+    bool Start(const std::wstring& arguments, const std::wstring& currentFolder,
+               const std::wstring& program = L"");
     // Waits for the end of the process; false on time-out (the process is then killed).
     bool WaitForExit(DWORD timeoutMs = 15000);
     DWORD ExitCode() const { return exitCode_; }
@@ -124,7 +129,7 @@ class FitwrightRun {
 // Reads and parses a list file.
 bool ReadListFile(const std::wstring& path, ListRecord* record);
 
-// Windows of a process.
+// Windows of a process; null at once when the process has ended.
 HWND WaitForWindow(DWORD processId, const wchar_t* className, DWORD timeoutMs = 10000);
 // A visible message box (or any dialog of class #32770) of the process.
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs = 10000);

@@ -1,9 +1,14 @@
 // Fitwright's main window and dialogs driven as a person would: command words and captions,
 // Install with nothing checked, the uninstall question, the Delete key, Run, the sub-folder
-// box and path label, the help and product texts, and deleting a stored product.
+// box and path label, the help and product texts, deleting a stored product, and a Fitwright
+// that cannot start.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "installer/control_ids.h"
+#include "tests/common/child_runs.h"
+#include "tests/common/screen_capture.h"
 #include "tests/installer/fitwright_harness.h"
 
 namespace {
@@ -217,6 +222,59 @@ TEST_F(WindowTest, SetupWordsShowTheirMessagesAndHideTheExtras) {
             EXPECT_EQ(!setup, IsWindowVisible(Control(window, id)) != FALSE) << id;
         EXPECT_TRUE(run_.Exit());
     }
+}
+
+// Where Wine's 32-bit side is installed, a prefix holds the x86 common controls beside the
+// amd64 ones, and a 64-bit program whose manifest asks for x86 ones is given them and cannot
+// start. A prefix made without that side gets them here, copied from the 32-bit Wine's own files
+// where it was installed, as wineboot would have placed them. Empty when the prefix holds them;
+// else why not.
+std::string AddX86CommonControls() {
+    wchar_t windows[MAX_PATH] = L"";
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring sxs = std::wstring(windows) + L"\\winsxs\\";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(
+        (sxs + L"manifests\\amd64_microsoft.windows.common-controls_*_6.*.manifest").c_str(),
+        &found);
+    if (search == INVALID_HANDLE_VALUE) return "the prefix has no amd64 common controls 6";
+    FindClose(search);
+    const std::wstring amd64Name = found.cFileName;
+    const std::wstring name = L"x86" + amd64Name.substr(5, amd64Name.size() - 5 - 9);
+    if (PathIsFile(sxs + L"manifests\\" + name + L".manifest")) return "";
+    const wchar_t* const wine32Folders[] = {L"Z:\\usr\\lib\\i386-linux-gnu\\wine\\i386-windows\\",
+                                            L"Z:\\usr\\lib\\wine\\i386-windows\\",
+                                            L"Z:\\usr\\lib32\\wine\\i386-windows\\",
+                                            L"Z:\\opt\\wine-stable\\lib\\wine\\i386-windows\\"};
+    std::wstring library;
+    for (const wchar_t* folder : wine32Folders)
+        if (PathIsFile(std::wstring(folder) + L"comctl32.dll"))
+            library = std::wstring(folder) + L"comctl32.dll";
+    if (library.empty()) return "no 32-bit Wine here to take the x86 common controls from";
+    std::string manifest;
+    ReadFileBytes(sxs + L"manifests\\" + amd64Name, &manifest);
+    for (size_t at; (at = manifest.find("\"amd64\"")) != std::string::npos;)
+        manifest.replace(at, 7, "\"x86\"");
+    CreateDirectoryW((sxs + name).c_str(), nullptr);
+    if (!CopyFileW(library.c_str(), (sxs + name + L"\\comctl32.dll").c_str(), FALSE))
+        return "the x86 common controls could not be copied";
+    WriteFileText(sxs + L"manifests\\" + name + L".manifest", manifest);
+    return "";
+}
+
+TEST_F(WindowTest, StartsWhereThePrefixAlsoHoldsTheX86CommonControls) {
+    const std::string why = AddX86CommonControls();
+    if (!why.empty()) GTEST_SKIP() << why;
+    HWND window = Start(L"");
+    ASSERT_TRUE(window);
+    // For review: the window with the common controls of its own architecture.
+    WaitUntilPainted(window);
+    WaitForSteadyPicture(window);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    KeepScreenshot(ScreenPictureOf(rect),
+                   sizeof(void*) == 8 ? "fitwright_main_window_x64" : "fitwright_main_window_x86");
+    EXPECT_TRUE(run_.Exit());
 }
 
 TEST_F(WindowTest, SetupModeEndsTheProgramAfterInstallingWithoutASummary) {
@@ -443,6 +501,49 @@ TEST_F(WindowTest, DeletingAStoredProductKeepsTheLastOne) {
     EXPECT_EQ(L"Alpha", record.product);
     EXPECT_EQ(std::vector<std::wstring>{L"Alpha"}, record.items);
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kProfiles) + L"Alpha"));
+}
+
+// A copy of Fitwright.exe in the folder whose import of the common controls names a DLL that is
+// nowhere: the loader refuses it, as it refuses a 64-bit program given the x86 assembly.
+std::wstring UnloadableFitwright(const std::wstring& folder) {
+    std::string bytes;
+    if (!ReadFileBytes(BinDir() + L"Fitwright.exe", &bytes)) return L"";
+    const std::string name("comctl32.dll", 13);  // with its closing zero
+    for (size_t at = 0; at + name.size() <= bytes.size(); ++at) {
+        size_t same = 0;
+        while (same < name.size() &&
+               std::tolower(static_cast<unsigned char>(bytes[at + same])) == name[same])
+            ++same;
+        if (same == name.size()) bytes.replace(at + 6, 2, "qq");
+    }
+    const std::wstring copy = folder + L"Fitwright.exe";
+    WriteFileText(copy, bytes);
+    return copy;
+}
+
+// Run in a program of its own by the test below: a start the loader refuses, then the waits of
+// a window test, each long enough to show when it is waited out.
+TEST(UnloadableFitwrightChild, DISABLED_StartAndWaitForTheWindow) {
+    const std::wstring folder = MakeTestFolder(L"unloadable");
+    FitwrightRun run;
+    run.Start(L"", folder, UnloadableFitwright(folder));
+    run.WaitForStartup(60000);
+    WaitForWindow(run.ProcessId(), L"FitwrightMainWindow", 60000);
+    WaitForMessageBox(run.ProcessId(), 60000);
+}
+
+TEST(UnloadableFitwright, EndsItsTestProgramAtOnceWithTheLoadersStatus) {
+    const char* const child = "UnloadableFitwrightChild.DISABLED_StartAndWaitForTheWindow";
+    const ChildRun run = RunThisProgramFor(child, 180000);
+    RemoveTree(L"C:\\fwtest\\unloadable\\");
+    ASSERT_TRUE(run.ended) << "still waiting after " << run.tookMs << " ms:\n" << run.output;
+    EXPECT_NE(run.exitCode, 0u) << run.output;
+    EXPECT_NE(run.output.find(std::string("[  FAILED  ] ") + child), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("ended with status 0xC0000135"), std::string::npos) << run.output;
+    // Wine's starts of the test program and of the copy on a loaded machine; the waits alone
+    // would take two minutes.
+    EXPECT_LT(run.tookMs, 40000u) << run.output;
 }
 
 }  // namespace

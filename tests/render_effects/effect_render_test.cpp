@@ -537,6 +537,7 @@ TEST_F(EffectRender, GlowMaskIsNeverWrittenIntoTheBlockHandedOn) {
             EXPECT_TRUE(SameOutputForThreadCounts(job, {1, 8})) << round << " " << sixteen;
         }
     }
+    EXPECT_EQ(GuardPageBlocksRefused(), 0u) << "the guard heap ran out of pages";
     RemoveGuardPages();
 }
 }  // namespace

@@ -17,7 +17,9 @@ constexpr uint16_t kUntouched = 0xA5A5;
 const int64_t kCounts[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 6000};
 
 // A buffer whose element kGuard + offset starts the row; the first guard element lies on a
-// 16-byte boundary.
+// 16-byte boundary. The heap aligns blocks to 16 bytes on 64-bit Windows and to 8 on 32-bit, so
+// two rows may start at different places in their buffers: rows are compared from their own
+// first guard element on.
 struct Row {
     std::vector<uint16_t> cells;
     uint16_t* start;
@@ -25,6 +27,12 @@ struct Row {
         uint16_t* p = cells.data();
         while (reinterpret_cast<uintptr_t>(p) % 16 != 0) ++p;
         start = p + kGuard + offset;
+    }
+    // The row with its guard elements, the same for rows of equal count whatever the buffer's
+    // place.
+    std::vector<uint16_t> Checked(int64_t count) const {
+        const uint16_t* first = start - kGuard;
+        return std::vector<uint16_t>(first, first + count + 2 * kGuard);
     }
 };
 
@@ -45,7 +53,7 @@ TEST(FieldRowStores, LevelsAreThePlainLoopsLevels) {
                 FieldRowStoreLevels(got.start, values.data(), count, stream);
                 FieldRowStoresDone();
                 for (int64_t i = 0; i < count; ++i) want.start[i] = uint16_t(values[size_t(i)]);
-                EXPECT_EQ(got.cells, want.cells) << Where(count, offset, stream);
+                EXPECT_EQ(got.Checked(count), want.Checked(count)) << Where(count, offset, stream);
             }
 }
 
@@ -63,7 +71,7 @@ TEST(FieldRowStores, PairsAreThePlainLoopsPairs) {
                     FieldRowStoresDone();
                     for (int64_t i = 0; i < count; ++i)
                         want.start[i] = i % 2 == 0 ? p.first : p.second;
-                    EXPECT_EQ(got.cells, want.cells)
+                    EXPECT_EQ(got.Checked(count), want.Checked(count))
                         << Where(count, offset, stream) << ", pair " << p.first << ", " << p.second;
                 }
 }
