@@ -230,23 +230,38 @@ TEST_F(SkinnedDialog, TheDialogBackgroundOnTheScreenIsThePanelColour) {
     ASSERT_EQ(ApplySkin(9), 1);  // PaintShop Medium: a colour no system look has
     const ScreenPicture picture = ShootOwnWindow(window, "skin_paintshop_medium");
     ASSERT_FALSE(picture.pixels.empty());
-    // Points of the client area where no window lies are the dialog's own background.
-    RECT client;
+    // Points of the client area where no window lies are the dialog's own background, but for
+    // the preview's frame, which shows the skin's preview colour.
+    RECT client, preview;
     GetClientRect(window, &client);
-    int checked = 0, matching = 0;
+    GetWindowRect(GetDlgItem(window, ITEM_PREVIEW), &preview);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&preview), 2);
+    InflateRect(&preview, -2, -2);
+    int checked = 0, matching = 0, previewChecked = 0, previewMatching = 0;
     for (int y = 4; y < client.bottom - 4; y += 23) {
         for (int x = 4; x < client.right - 4; x += 31) {
             POINT point = {x, y};
             if (ChildWindowFromPointEx(window, point, CWP_SKIPINVISIBLE) != window) continue;
+            const bool inPreview = PtInRect(&preview, point);
             ClientToScreen(window, &point);
             if (point.x >= picture.width || point.y >= picture.height) continue;
-            ++checked;
-            matching += picture.At(point.x, point.y) == COLORREF(0x5C5C5C);
+            const COLORREF shown = picture.At(point.x, point.y);
+            if (inPreview) {
+                ++previewChecked;
+                previewMatching += shown == gDialogFrame.previewBackground;
+            } else {
+                ++checked;
+                matching += shown == COLORREF(0x5C5C5C);
+            }
         }
     }
     ASSERT_GT(checked, 20);
     // The preview's frame and group box captions cross a few of the sampled points.
     EXPECT_GT(matching * 10, checked * 9) << matching << " of " << checked;
+    ASSERT_GT(previewChecked, 20);
+    EXPECT_NE(gDialogFrame.previewBackground, COLORREF(0x5C5C5C));
+    EXPECT_GT(previewMatching * 10, previewChecked * 9)
+        << previewMatching << " of " << previewChecked;
 }
 
 TEST_F(SkinnedDialog, ASkinnedSliderFollowsTheMouseOnlyWhileTheButtonIsHeld) {
