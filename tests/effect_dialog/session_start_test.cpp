@@ -458,6 +458,18 @@ TEST(SessionStart, ASkinFileThatCannotBeWrittenIsSaid) {
             SetFileAttributesA(skin.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
     }
+    // The maker's folder cannot be made (a file stands in its place): no file can be saved,
+    // and each one is said.
+    ForgetUserFolder();
+    WriteFileText(MakerFolderPath(), "not a folder\n");
+    auto session = OpenEffectPlugin(120, 80, false);
+    OpenAndClose(*session, IDCANCEL);
+    for (const std::string& file :
+         {DataFilePath("Greyloom.ini"), DataFilePath("Greyloomdialog.ini"), skin})
+        EXPECT_EQ(BoxesSaying(*session, {"could not be saved to", file}).size(), 1u)
+            << file << AllBoxes(*session);
+    EXPECT_EQ(FileText(MakerFolderPath()), "not a folder\n");
+    DeleteFileA(MakerFolderPath().c_str());
 }
 
 TEST(SessionStart, RunWithoutTheDialogRendersTheRememberedSettings) {
