@@ -70,7 +70,10 @@ std::string AppDataFolder() {
 
 SkinFileValues SkinFileParse(const std::string& text) {
     SkinFileValues values;
-    const std::vector<std::string> lines = SplitLines(text);
+    // An editor saving in UTF-8 may put a byte-order mark before the tag.
+    constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, 3, kByteOrderMark) == 0;
+    const std::vector<std::string> lines = SplitLines(marked ? text.substr(3) : text);
     if (lines.empty()) return values;
     const bool oldFile = lines[0].substr(0, kTagLineMax) == kOldSkinFileTag;
     int32_t number = 0;
@@ -124,4 +127,9 @@ int32_t WriteSkinFile(int32_t skinControl, int32_t colorControl) {
     const std::string text =
         SkinFileFormat(GetControlValue(skinControl), GetControlValue(colorControl));
     return ReplaceWholeFile(SkinFilePath(appData).c_str(), text) ? 1 : 0;
+}
+
+std::string SkinFileLocation() {
+    const std::string appData = AppDataFolder();
+    return appData.empty() ? std::string(kSkinFileName) : SkinFilePath(appData);
 }

@@ -33,3 +33,6 @@ int32_t ReadSkinFile(int32_t skinControl, int32_t colorControl);
 // Writes the two controls' values to "skin.ini", making the maker's folder when it is
 // missing; 1 when written, 0 when not (the old file then stays as it was).
 int32_t WriteSkinFile(int32_t skinControl, int32_t colorControl);
+// Where WriteSkinFile writes, for telling the user; the bare file name when the user's
+// application-data folder is unknown.
+std::string SkinFileLocation();

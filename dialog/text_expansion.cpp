@@ -404,6 +404,16 @@ const char* ExpandText(const char* text) {
     return buffer;
 }
 
+std::string ExpansionLiteral(const std::string& text) {
+    std::string literal;
+    literal.reserve(text.size());
+    for (char c : text) {
+        literal += c;
+        if (c == '!' || c == '&') literal += c;
+    }
+    return literal;
+}
+
 std::string ExpandTextLines(const std::string& text) {
     std::string expanded;
     size_t start = 0;

@@ -12,6 +12,10 @@ constexpr size_t kTrimmedTitleBytes = 512;
 // copy it before they expand another text. A null text gives an empty one.
 const char* ExpandText(const char* text);
 
+// A text to be shown as it stands, such as a file name or a path: each "!" and "&" doubled,
+// so that the expansion gives the text back instead of reading escapes and entities in it.
+std::string ExpansionLiteral(const std::string& text);
+
 // Each line expanded on its own and the lines joined again: the lines of an item list are
 // items, which together may run far past the buffer of one expansion.
 std::string ExpandTextLines(const std::string& text);

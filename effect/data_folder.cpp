@@ -54,15 +54,12 @@ bool CanWriteFile(const std::string& path) {
     return true;
 }
 
-bool CanReadFile(const std::string& path) {
+// A file that is there is the one to read, even when another program holds it just now: it
+// is the user's, and the reader keeps it from being written over. Looking further would take
+// an older file from another place instead.
+bool FileIsThere(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void MakeFolder(const std::string& path) {
@@ -142,7 +139,7 @@ int32_t GetDataFolder(char* out, size_t outSize, const char* subFolder, const ch
         return CopyOut(out, outSize, paths.front(), kDataPathMax) ? 1 : 0;
     }
     for (const std::string& path : paths) {
-        const bool usable = create ? CanWriteFile(path) : CanReadFile(path);
+        const bool usable = create ? CanWriteFile(path) : FileIsThere(path);
         if (usable) return CopyOut(out, outSize, path, kDataPathMax) ? 1 : 0;
     }
     return 0;

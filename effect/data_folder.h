@@ -39,7 +39,7 @@ DataFolderPlaces FindDataFolderPlaces(const char* registryKey);
 // Puts a usable path of the data file into out and returns 1, or returns 0 (out empty).
 // create = 1: the first place where the file can be written (under application data the
 // folders are made when missing); the test never empties or leaves behind a file.
-// create = 0: the first place where the file exists and can be read.
+// create = 0: the first place where the file exists (readable or not: the reader tells).
 int32_t GetDataFolder(char* out, size_t outSize, const char* subFolder, const char* fileName,
                       int32_t create, const char* registryKey);
 // The preset (log) folder, ending in a backslash: under application data when that folder

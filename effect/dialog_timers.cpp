@@ -1,5 +1,5 @@
 // The effect dialog's timers: the one-shot render of the drags (0), the plain stop (2), the
-// deferred preset thumbnails (3) and the first-run question (5).
+// deferred preset thumbnails (3) and the first-run question or the settings files' notices (5).
 
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 #include "effect/control_ids.h"
 #include "effect/effect_session.h"
 #include "effect/preset_thumbnails.h"
+#include "effect/settings_files.h"
 #include "host/effect_context.h"
 #include "host/message_boxes.h"
 
@@ -54,6 +55,12 @@ int32_t OnThumbnailTimer() {
 
 int32_t OnFirstRunTimer() {
     SetDialogTimer(5, 0, 0);
+    // Damaged settings files make a start look like the first one: the user hears what became
+    // of them instead of a welcome.
+    if (!gSettingsFiles.notices.empty()) {
+        ShowSettingsFileNotices();
+        return 0;
+    }
     const char* welcome = LanguageText(
         kWelcomeTextId, "Welcome to Greyloom!\n\nDo you want to use the dark interface skin?");
     if (AskYesNo("%s", welcome) == IDYES) {

@@ -24,6 +24,7 @@
 #include "dialog/preview_navigator.h"
 #include "dialog/preview_window.h"
 #include "dialog/skin_engine.h"
+#include "dialog/skin_file.h"
 #include "dialog/visual_styles.h"
 #include "dialog/windows_version.h"
 #include "effect/control_event_handler.h"
@@ -472,6 +473,12 @@ void WriteSettings() {
         ShowSettingsSaveFailure(path.c_str());
 }
 
+// The skin choice is a setting like the others: a save that fails is said the same way.
+void WriteSkinChoice() {
+    if (!WriteSkinFile(CTL_SKIN, CTL_SKIN_COLOR))
+        ShowSettingsSaveFailure(SkinFileLocation().c_str());
+}
+
 void CloseDialogCommon() {
     SetControlValue(CTL_MASK_SHOW, 0);
     SetControlValue(CTL_MASK_OPTION, 0);
@@ -483,7 +490,7 @@ void CloseDialogCommon() {
 int32_t ClickCancel(int32_t) {
     CloseDialogCommon();
     WriteDialogState();
-    WriteSkinFile(CTL_SKIN, CTL_SKIN_COLOR);
+    WriteSkinChoice();
     return 0;
 }
 
@@ -499,7 +506,7 @@ int32_t ClickOk(int32_t) {
     MergeBrushStrokeForOk();
     WriteSettings();
     WriteDialogState();
-    WriteSkinFile(CTL_SKIN, CTL_SKIN_COLOR);
+    WriteSkinChoice();
     if (ValueOf(CTL_LOG_SETTINGS)) {
         char folder[kFolderPathMax + 1] = "";
         char title[256] = "";

@@ -4,6 +4,7 @@
 #include "effect/language_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,19 @@ std::vector<LanguageEntry> ParseLanguageEntries(const uint8_t* bytes, size_t siz
         entries.push_back({id, std::string(reinterpret_cast<const char*>(bytes + at + 1), length)});
     }
     return entries;
+}
+
+const char* LanguageMessageFormat(int32_t id, int32_t strings, const char* english) {
+    const char* text = GetArrayBase(ARRAY_TEXTS) ? GetArrayString(ARRAY_TEXTS, id) : "";
+    if (!text || !text[0]) return english;
+    int32_t found = 0;
+    for (const char* c = text; (c = std::strchr(c, '%')) != nullptr; c += 2) {
+        if (c[1] == 's')
+            ++found;
+        else if (c[1] != '%')
+            return english;
+    }
+    return found == strings ? text : english;
 }
 
 std::string LanguageLineBreaks(std::string text) {

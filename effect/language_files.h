@@ -49,6 +49,11 @@ int32_t LanguageEntryId(const uint8_t* bytes, size_t colon);
 std::vector<LanguageEntry> ParseLanguageEntries(const uint8_t* bytes, size_t size, int32_t lastId,
                                                 int32_t maxTextChars);
 
+// Message id of ARRAY_TEXTS used as a printf format: its text when its conversions are
+// exactly `strings` times "%s" (a translation can never make the formatting read what is not
+// passed), else english, which also stands in until the texts are loaded.
+const char* LanguageMessageFormat(int32_t id, int32_t strings, const char* english);
+
 // A backslash stands for a line break (a doubled one for an empty line).
 std::string LanguageLineBreaks(std::string text);
 

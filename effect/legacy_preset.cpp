@@ -311,7 +311,9 @@ bool LegacyPresetParse(std::string_view text, PresetChanges& changes, std::strin
     // Unused slots of a short file read as 0, never as numbers of another preset.
     std::vector<int32_t> values(kLegacyValueMax, 0);
     int32_t count = 0;
-    while (count < kLegacyValueMax && reader.NextLine(line)) {
+    // Empty lines after the last number (an editor's final line end) end the file; an empty
+    // line between numbers is still no number.
+    while (count < kLegacyValueMax && !reader.RestIsBlank() && reader.NextLine(line)) {
         if (!ParseLineNumber(line, values[count])) {
             error = "line " + std::to_string(reader.LineNumber()) + " is not a number";
             return false;

@@ -30,6 +30,17 @@ bool ParseLineNumber(std::string_view line, int32_t& value) {
     return true;
 }
 
+LineReader::LineReader(std::string_view text) : text_(text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) position_ = kByteOrderMark.size();
+}
+
+bool LineReader::RestIsBlank() const {
+    for (size_t i = position_; i < text_.size(); ++i)
+        if (!IsBlank(text_[i]) && text_[i] != '\r' && text_[i] != '\n') return false;
+    return true;
+}
+
 bool LineReader::NextLine(std::string_view& line) {
     if (AtEnd()) return false;
     size_t end = text_.find('\n', position_);

@@ -10,13 +10,17 @@
 
 class LineReader {
   public:
-    explicit LineReader(std::string_view text) : text_(text) {}
+    // A UTF-8 byte-order mark, which an editor may put before the first line, is no part of it.
+    explicit LineReader(std::string_view text);
     // The next line without its line feed (and carriage return); false at the end.
     bool NextLine(std::string_view& line);
     // The next line as a number: optional blanks and sign, then digits. Numbers beyond the
     // int32 range are held at its ends. False at the end or for a line that is no number.
     bool NextNumber(int32_t& value);
     bool AtEnd() const { return position_ >= text_.size(); }
+    // Whether only blank lines (blanks, tabs, line ends) remain: an editor's trailing empty
+    // lines end a file as well as its last line does.
+    bool RestIsBlank() const;
     int32_t LineNumber() const { return lineNumber_; }  // of the line last read, from 1
 
   private:

@@ -8,6 +8,7 @@
 #include "dialog/control_creation.h"
 #include "dialog/control_texts.h"
 #include "dialog/dialog_window.h"
+#include "dialog/text_expansion.h"
 #include "render/session_state.h"
 #include "render/grey_conversion.h"
 #include "effect/setting_ranges.h"
@@ -136,7 +137,7 @@ void PresetChanges::SetSelectiveRange(int32_t row, int32_t column, int32_t value
 
 void PresetChanges::SetCentre(int32_t index, int32_t x, int32_t y) {
     if (index < 0 || index >= kEffectCentreCount) return;
-    steps.push_back({STEP_CENTRE, index, 0, x, y});
+    steps.push_back({STEP_CENTRE, index, 0, ClampCentreOffset(x), ClampCentreOffset(y)});
 }
 
 void PresetChanges::GoToPage(int32_t page) {
@@ -150,7 +151,7 @@ void PresetChangesApply(const PresetChanges& changes) {
         (thumbnail ? procs.thumbnail : procs.live)(step);
     }
     if (!thumbnail && !changes.presetName.empty())
-        SetDialogTitle(PresetTitle(changes.presetName).c_str());
+        SetDialogTitle(PresetTitle(ExpansionLiteral(changes.presetName)).c_str());
 }
 
 std::string PresetTitle(const std::string& presetName) {

@@ -36,7 +36,8 @@ struct PresetStep {
 // values the record sets, so that a later step can depend on an earlier one.
 struct PresetChanges {
     std::vector<PresetStep> steps;
-    std::string presetName;       // base name for the dialog title; empty: title untouched
+    std::string presetName;       // the file's base name, shown as it stands in the dialog
+                                  // title; empty: title untouched
     int32_t view[kControlCount];  // the controls' values as they will be after the steps
 
     // Starts from the live working values; reset: from the values a reset leaves.

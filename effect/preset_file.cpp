@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "dialog/message_boxes.h"
+#include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
 #include "effect/curves_file.h"
 #include "effect/legacy_preset.h"
 #include "effect/line_file.h"
 #include "host/whole_files.h"
+#include "host/wide_paths.h"
 
 namespace {
 constexpr int32_t kModeAdvanced = 4;
@@ -248,28 +250,39 @@ bool PresetGroupParse(std::string_view text, PresetChanges& changes, std::string
     return true;
 }
 
-int32_t LoadPresetFile(const char* path, int32_t combine) {
+int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* error) {
+    error->clear();
     std::string bytes;
     const WholeFileRead status = ReadWholeFile(path, kPresetFileMaxBytes, &bytes);
-    if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER) return 0;
-    std::string error;
+    if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER ||
+        status == WHOLE_FILE_UNREADABLE)
+        return 0;
+    // The name as the dialog shows it: its format, and the title's base name.
+    const std::string shown = WidePathToAnsi(path);
     // Local: an event the applier raises may load another preset while this one applies.
     PresetChanges changes;
     changes.Begin(!combine);
-    bool parsed = false;
-    if (status == WHOLE_FILE_TOO_LARGE)
-        error = "it is larger than any preset";
-    else
-        parsed = kParse[PresetFormatOfPath(path)](bytes, changes, error);
-    if (!parsed) {
-        if (!gSession.thumbnailRendering)
-            ShowErrorMessage("The preset file %s was not loaded: %s. Nothing was changed.", path,
-                             error.c_str());
+    if (status == WHOLE_FILE_TOO_LARGE) {
+        *error = "it is larger than any preset";
         return 0;
     }
-    changes.presetName = BaseNameOf(path);
+    if (!kParse[PresetFormatOfPath(shown.c_str())](bytes, changes, *error)) return 0;
+    changes.presetName = BaseNameOf(shown.c_str());
     PresetChangesApply(changes);
     return 1;
+}
+
+int32_t LoadPresetFile(const std::wstring& path, int32_t combine) {
+    std::string error;
+    if (PresetFileLoad(path, combine, &error)) return 1;
+    if (!error.empty() && !gSession.thumbnailRendering)
+        ShowErrorMessage("The preset file %s was not loaded: %s. Nothing was changed.",
+                         ExpansionLiteral(WidePathToAnsi(path)).c_str(), error.c_str());
+    return 0;
+}
+
+int32_t LoadPresetFile(const char* path, int32_t combine) {
+    return LoadPresetFile(WidePathFromAnsi(path), combine);
 }
 
 int32_t WritePresetFile(const char* path) {

@@ -30,7 +30,12 @@ bool PresetGroupParse(std::string_view text, PresetChanges& changes, std::string
 // --- Files -----------------------------------------------------------------------------------
 // 1 when the file was read and applied; 0 when it could not be opened (nothing changes) or
 // is damaged (nothing changes; the user is told unless thumbnails are rendering).
-// combine nonzero keeps the settings of groups the file does not hold.
+// combine nonzero keeps the settings of groups the file does not hold. The path is in the
+// system code page; the wide one opens any name the folder holds.
 int32_t LoadPresetFile(const char* path, int32_t combine);
+int32_t LoadPresetFile(const std::wstring& path, int32_t combine);
+// The same without telling the user: 0 with error empty when the file could not be opened,
+// with error saying why when it is damaged.
+int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* error);
 // Writes the groups flagged in gGroupInUse; 1 saved, 0 not (an old file stays as it was).
 int32_t WritePresetFile(const char* path);

@@ -13,6 +13,7 @@
 #include "dialog/file_names.h"
 #include "dialog/filter_dialog.h"
 #include "dialog/message_boxes.h"
+#include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
 #include "effect/data_folder.h"
 #include "effect/effect_session.h"
@@ -25,6 +26,7 @@
 #include "host/effect_context.h"
 #include "host/numbered_arrays.h"
 #include "host/text_format.h"
+#include "host/wide_paths.h"
 
 namespace {
 constexpr int32_t kRerenderAction = 3;
@@ -160,19 +162,25 @@ void RememberLastPreset(const char* path) {
     gEffectSession.lastPresetName = name;
 }
 
-int32_t OpenPresetFile(const char* path, int32_t combine) {
+int32_t OpenPresetFile(const std::wstring& path, int32_t combine) {
     // A file that cannot be opened gets the short message here; a damaged one is explained by
     // the loader itself, and either way nothing changes.
+    const std::string shown = WidePathToAnsi(path);
     std::string bytes;
     const WholeFileRead status = ReadWholeFile(path, kPresetFileMaxBytes, &bytes);
-    if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER) {
-        ShowErrorMessage("%s\n%s", ShortText(kOpenFailedText), path ? path : "");
+    if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER ||
+        status == WHOLE_FILE_UNREADABLE) {
+        ShowErrorMessage("%s\n%s", ShortText(kOpenFailedText), ExpansionLiteral(shown).c_str());
         return 0;
     }
     if (!LoadPresetFile(path, combine)) return 0;
-    RememberLastPreset(path);
+    RememberLastPreset(shown.c_str());
     RunControlAction(kRerenderAction);
     return 1;
+}
+
+int32_t OpenPresetFile(const char* path, int32_t combine) {
+    return OpenPresetFile(WidePathFromAnsi(path), combine);
 }
 
 int32_t QuickSavePreset() {
@@ -183,7 +191,7 @@ int32_t QuickSavePreset() {
     const std::string path = PresetSavePath(gEffectSession.lastPresetFolder.c_str(),
                                             gEffectSession.lastPresetName.c_str());
     if (!WritePresetFile(path.c_str())) {
-        ShowErrorMessage("%s\n%s", ShortText(kSaveFailedText), path.c_str());
+        ShowErrorMessage("%s\n%s", ShortText(kSaveFailedText), ExpansionLiteral(path).c_str());
         return 0;
     }
     RescanAndRefill();

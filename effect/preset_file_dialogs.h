@@ -39,8 +39,9 @@ std::string PresetProposedFile(const char* lastPath, const char* name, const cha
 void RememberLastPreset(const char* path);
 // Loads a preset file of any format (".glp", ".gop", ".acv") with the combine flag; on success
 // remembers it and re-renders the preview (1); on failure shows "Failed to open preset file."
-// and changes nothing (0).
+// and changes nothing (0). The wide path opens any name the preset folder holds.
 int32_t OpenPresetFile(const char* path, int32_t combine);
+int32_t OpenPresetFile(const std::wstring& path, int32_t combine);
 
 // Marks the groups in use, asks for the name and groups (Save Preset dialog in the language of
 // the language control) and writes lastPresetFolder\lastPresetName.glp; then rescans the

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "dialog/message_boxes.h"
+#include "dialog/text_expansion.h"
 #include "effect/preset_file.h"
 #include "effect/preset_groups.h"
 #include "host/numbered_arrays.h"
+#include "host/wide_paths.h"
 
 namespace {
 constexpr const char* kPresetExtensions[] = {".glp", ".gop", ".acv"};
@@ -52,16 +54,22 @@ std::string LogFileName(const char* documentTitle, int32_t msSinceLoad) {
 
 int32_t ScanPresetFolder(const char* folder) {
     const std::string base = WithSlash(folder);
+    const std::wstring wideBase = WidePathFromAnsi(base.c_str());
     std::vector<std::string> paths;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((base + "*.*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = wideBase.empty() ? INVALID_HANDLE_VALUE
+                                     : FindFirstFileW((wideBase + L"*.*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            if (!PresetFolderListsEntry(found.cFileName, found.dwFileAttributes)) continue;
-            std::string path = base + found.cFileName;
+            // The extension test reads the name as the dialog shows it; the extensions are
+            // plain letters in any code page.
+            const std::wstring name = found.cFileName;
+            if (!PresetFolderListsEntry(WidePathToAnsi(name).c_str(), found.dwFileAttributes))
+                continue;
+            std::string path = WidePathToUtf8(wideBase + name);
             // A path cut to the row would name another file: such a path is not offered.
             if (path.size() < size_t(kPresetPathBytes)) paths.push_back(std::move(path));
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
     if (paths.empty() ||
@@ -75,10 +83,26 @@ int32_t ScanPresetFolder(const char* folder) {
     return int32_t(paths.size());
 }
 
+std::wstring PresetFolderPath(int32_t row) {
+    if (!GetArrayBase(ARRAY_PRESET_PATHS) || row < 0 ||
+        row >= GetArrayDimension(ARRAY_PRESET_PATHS, 0))
+        return std::wstring();
+    return WidePathFromUtf8(GetArrayString(ARRAY_PRESET_PATHS, row));
+}
+
+std::string PresetFolderShownName(int32_t row) {
+    std::string name = WidePathToAnsi(PresetFolderPath(row));
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
 int32_t LogSettings(const char* logFolder, const char* documentTitle, int32_t msSinceLoad) {
     MarkGroupsInUse();
     const std::string path = WithSlash(logFolder) + LogFileName(documentTitle, msSinceLoad);
     if (WritePresetFile(path.c_str())) return 1;
-    ShowErrorMessage("The settings could not be logged to %s.", path.c_str());
+    ShowErrorMessage("The settings could not be logged to %s.", ExpansionLiteral(path).c_str());
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "dialog/control_texts.h"
 #include "dialog/dialog_services.h"
 #include "dialog/font_slots.h"
+#include "dialog/text_expansion.h"
 #include "dialog/image_lists.h"
 #include "dialog/visual_styles.h"
 #include "dialog/windows_version.h"
@@ -63,8 +64,11 @@ const char* PresetName(int32_t n) {
     return gPresetCatalog.presetNames[n];
 }
 
-std::string ItemText(const char* name, int32_t category, int32_t mode, bool shorten) {
+// A file's name is shown as it stands (literal); the built-in names are the product's texts.
+std::string ItemText(const char* name, int32_t category, int32_t mode, bool shorten,
+                     bool literal = false) {
     std::string text = shorten ? FormatPresetName(name, mode) : std::string(name);
+    if (literal) text = ExpansionLiteral(text);
     if (mode & LIST_MODE_CATEGORY_PREFIX)
         text = std::string(gPresetCatalog.categoryNames[category]) + ": " + text;
     return text;
@@ -87,8 +91,9 @@ void AddCategory(PresetListContent& content, int32_t category, int32_t mode, boo
         content.items.push_back(
             {ItemText(PresetName(first), category, prefixMode, shorten), 0, group});
         for (size_t i = 0; i < ownNames.size(); ++i)
-            content.items.push_back({ItemText(ownNames[i].c_str(), category, prefixMode, shorten),
-                                     kPresetImageOwnBase + int32_t(i), group});
+            content.items.push_back(
+                {ItemText(ownNames[i].c_str(), category, prefixMode, shorten, true),
+                 kPresetImageOwnBase + int32_t(i), group});
         return;
     }
     for (int32_t n = first; n < next; ++n)
@@ -244,14 +249,7 @@ std::vector<std::string> OwnPresetNames() {
     std::vector<std::string> names;
     if (!GetArrayBase(ARRAY_PRESET_PATHS)) return names;
     const int32_t rows = GetArrayDimension(ARRAY_PRESET_PATHS, 0);
-    for (int32_t row = 0; row < rows; ++row) {
-        std::string name = GetArrayString(ARRAY_PRESET_PATHS, row);
-        const size_t slash = name.find_last_of("\\/");
-        if (slash != std::string::npos) name.erase(0, slash + 1);
-        const size_t dot = name.rfind('.');
-        if (dot != std::string::npos && dot > 0) name.erase(dot);
-        names.push_back(name);
-    }
+    for (int32_t row = 0; row < rows; ++row) names.push_back(PresetFolderShownName(row));
     return names;
 }
 

@@ -50,7 +50,8 @@ struct PresetListContent {
     std::vector<PresetListGroup> groups;  // only when grouped
 };
 // What the preset list shows for category (-1 = Show All) in mode; ownNames are the base names
-// of the user's preset files; grouped: list-view groups; shorten: FormatPresetName applies.
+// of the user's preset files, shown as they stand (no escapes or entities read in them);
+// grouped: list-view groups; shorten: FormatPresetName applies.
 PresetListContent PresetListItems(int32_t category, int32_t mode, bool grouped, bool shorten,
                                   const std::vector<std::string>& ownNames);
 // The category combo's items in the language in use; showAll is item 0's text.
@@ -69,7 +70,7 @@ int32_t PresetListView(int32_t mode);
 int32_t PresetThumbnailSize(int32_t view, bool olderStyled);
 
 // --- Glue ------------------------------------------------------------------------------------
-// Base names of the files in ARRAY_PRESET_PATHS.
+// Base names of the files in ARRAY_PRESET_PATHS, as the dialog shows them.
 std::vector<std::string> OwnPresetNames();
 // The category the combo 349 shows (-1 = Show All).
 int32_t PresetCategoryFromCombo();

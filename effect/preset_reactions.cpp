@@ -22,6 +22,7 @@
 #include "effect/effect_session.h"
 #include "effect/effect_pages.h"
 #include "effect/preset_file_dialogs.h"
+#include "effect/preset_folder.h"
 #include "effect/preset_group_states.h"
 #include "effect/preset_groups.h"
 #include "effect/preset_lists.h"
@@ -114,7 +115,7 @@ int32_t ChooseListPreset(const ReactionEvent&) {
     const int32_t preset = SelectedPreset();
     if (preset < 0) {
         // A preset file of the user: the file's own failure message, and no render then.
-        OpenPresetFile(GetArrayString(ARRAY_PRESET_PATHS, row - 1), combine);
+        OpenPresetFile(PresetFolderPath(row - 1), combine);
         return 0;
     }
     ApplyBuiltinPreset(preset, combine);

@@ -24,6 +24,7 @@
 #include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
 #include "effect/preset_file.h"
+#include "effect/preset_folder.h"
 #include "effect/preset_lists.h"
 #include "effect/settings_rows.h"
 #include "effect/thumbnail_snapshot.h"
@@ -384,7 +385,7 @@ int32_t FillPresetThumbnails(int32_t list, int32_t width, int32_t height, int32_
         LoadControlDefaults();
         gSession.thumbnailRendering = 1;
         if (category == CATEGORY_OWN)
-            LoadPresetFile(GetArrayString(ARRAY_PRESET_PATHS, n), 0);
+            LoadPresetFile(PresetFolderPath(n), 0);
         else
             ApplyBuiltinPreset(n, 0);
         PutGeometry(gContext, thumbnail);

@@ -12,11 +12,13 @@
 #include "dialog/control_items.h"
 #include "dialog/filter_dialog.h"
 #include "dialog/popup_menus.h"
+#include "dialog/text_expansion.h"
 #include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
 #include "effect/effect_pages.h"
 #include "effect/preset_file.h"
+#include "effect/preset_folder.h"
 #include "effect/preset_lists.h"
 #include "effect/preset_groups.h"
 #include "effect/tool_buttons.h"
@@ -60,6 +62,14 @@ constexpr int32_t kFilmSubmenuCount = 7;  // the makers and the last one for the
 
 PresetMenuItem Item(int32_t id, const char* text) {
     return {id, text ? text : "", {}};
+}
+
+// A file's name as a menu item shows it as it stands: "&" doubled for the menu (no access
+// key), then "!" and "&" doubled again for the expansion of the item's text.
+std::string NameAsMenuItem(const std::string& name) {
+    std::string menu;
+    for (char c : name) menu += c == '&' ? std::string("&&") : std::string(1, c);
+    return ExpansionLiteral(menu);
 }
 
 bool IsRgbPreset(int32_t n) {
@@ -198,7 +208,8 @@ std::vector<PresetMenuItem> PresetCategorySubmenus(int32_t firstId,
             sub.submenu.push_back(Item(kMenuBuiltinBase + n, gPresetCatalog.presetNames[n]));
         if (c == CATEGORY_OWN)
             for (size_t i = 0; i < ownNames.size(); ++i)
-                sub.submenu.push_back(Item(kMenuOwnBase + int32_t(i), ownNames[i].c_str()));
+                sub.submenu.push_back(
+                    Item(kMenuOwnBase + int32_t(i), NameAsMenuItem(ownNames[i]).c_str()));
         items.push_back(std::move(sub));
     }
     return items;
@@ -297,7 +308,7 @@ int32_t ApplyPresetMenuChoice(int32_t choice) {
     if (choice >= kMenuBuiltinBase && choice < kMenuBuiltinBase + kBuiltinPresetCount) {
         ApplyBuiltinPreset(choice - kMenuBuiltinBase, combine);
     } else if (choice >= kMenuOwnBase && choice - kMenuOwnBase < gOwnPresetCount) {
-        LoadPresetFile(GetArrayString(ARRAY_PRESET_PATHS, choice - kMenuOwnBase), combine);
+        LoadPresetFile(PresetFolderPath(choice - kMenuOwnBase), combine);
     } else {
         return 0;
     }

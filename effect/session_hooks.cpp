@@ -268,6 +268,9 @@ void StartFirstSession() {
         if (set == current || !IsSettingsRowStored(ARRAY_SETTINGS_ROWS, set))
             StoreSettingsRow(ARRAY_SETTINGS_ROWS, set);
     const std::string path = DataFilePath(kSettingsFileName, 1);
+    // A file held where it is (it could not be read nor moved aside) is the user's: its notice
+    // says so, and no fresh file is written over it.
+    if (SettingsFileHeld(path.c_str())) return;
     if (path.empty() ||
         !WriteSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, CTL_PREVIEW_TAB))
         ShowSettingsSaveFailure(path.empty() ? kSettingsFileName : path.c_str());
@@ -337,6 +340,7 @@ int32_t OnSessionStart(EffectContext* context) {
     // A run without the dialog that the host gave recorded values renders those; the
     // remembered settings and the start-up choice are what a dialog starts from.
     const bool recordedRun = !dialogShown && context->scriptedValueCount > 0;
+    SettingsFilesBegin(dialogShown);
     PrepareSession(context);
     SessionCreateTables();
     gEffectSession.dialogStatePath = DataFilePath(kDialogStateFileName, 0);
@@ -356,6 +360,10 @@ int32_t OnSessionStart(EffectContext* context) {
     const int32_t startup = GetControlValue(CTL_ON_START_UP);
     if (dialogShown && !playing && startup != STARTUP_PREVIOUS) ApplyStartupSettings(startup, 0, 1);
     if (recordedRun || (dialogShown && playing)) ApplyRecordedValues(dialogShown);
+    // What the settings files' readers found is told once the dialog stands, in place of the
+    // first start's question (the user is not new).
+    if (dialogShown && !gSettingsFiles.notices.empty())
+        SetDialogTimer(kFirstStartTimer, kFirstStartTimerMs, 1);
     gEffectSession.sessionStarted = 1;
     if (dialogShown && GetControlValue(CTL_MAIN_TAB) == kSheetMain)
         Fire(CTL_CURVE, EVENT_DRAW_ITEM);

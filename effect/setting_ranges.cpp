@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "effect/control_table.h"
+#include "host/scripting_descriptor.h"
 #include "render/session_state.h"
 
 namespace {
@@ -51,4 +52,8 @@ int32_t ClampSelectiveRangeValue(int32_t column, int32_t value) {
 
 int32_t ClampCurveCoordinate(int32_t value) {
     return std::clamp(value, 0, kCurveCoordinateMax);
+}
+
+int32_t ClampCentreOffset(int32_t value) {
+    return std::clamp(value, kScriptCentreMin, kScriptCentreMax);
 }

@@ -25,3 +25,6 @@ int32_t ClampSelectiveTableValue(int32_t column, int32_t value);
 int32_t ClampSelectiveRangeValue(int32_t column, int32_t value);
 // Curve coordinates run 0..gSession.curveMax (159).
 int32_t ClampCurveCoordinate(int32_t value);
+// An effect centre's x or y: whole-image pixels from the middle, within the host's image
+// coordinates.
+int32_t ClampCentreOffset(int32_t value);

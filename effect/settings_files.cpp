@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,58 +18,42 @@
 #include "dialog/control_record.h"
 #include "dialog/dialog_window.h"
 #include "dialog/message_boxes.h"
+#include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
+#include "effect/language_files.h"
+#include "effect/line_file.h"
 #include "effect/setting_ranges.h"
 #include "host/whole_files.h"
 #include "host/effect_context.h"
 #include "host/numbered_arrays.h"
+#include "host/text_format.h"
 
 namespace {
 constexpr int32_t kSelectiveTableSlots = kSelectiveRows * kSelectiveTableColumns;
 constexpr int32_t kSelectiveRangesSlots = kSelectiveRows * kSelectiveRangeColumns;
 constexpr int32_t kCentreSlots = 2 * kEffectCentreCount;
 constexpr int32_t kLastSheet = kSettingsSetCount - 1;
-constexpr int32_t kLastTool = 3;
-constexpr int32_t kTextSaveFailed = 413;  // x103 of the TEXT files
+constexpr int32_t kLastTool = 3;           // 0 none, 1 eyedropper, 2 cross, 3 brush
+constexpr int32_t kTextSaveFailed = 413;   // x103 of the TEXT files
+constexpr int32_t kTextKeptAside = 414;    // x104
+constexpr int32_t kTextLeftInPlace = 415;  // x105
+constexpr size_t kNoticeBytes = 1024;      // what a message box shows
+// Used until the language texts are loaded, and for a language text that does not fit.
 constexpr const char* kSaveFailedEnglish =
-    "The settings could not be saved to:\n%s\nThe file you had there is unchanged.";  // 0 none, 1
-                                                                                      // eyedropper,
-                                                                                      // 2 cross, 3
-                                                                                      // brush
+    "The settings could not be saved to:\n%s\nThe file you had there is unchanged.";
+constexpr const char* kKeptAsideEnglish =
+    "The settings file\n%s\nis damaged and could not be read: Greyloom starts with its default "
+    "settings.\nThe damaged file was kept as\n%s";
+constexpr const char* kLeftInPlaceEnglish =
+    "The settings file\n%s\ncould not be read, nor moved aside. It is left as it is, and "
+    "Greyloom starts with its default settings without saving over it.\nRemove or mend the "
+    "file (or close the program that holds it) so that settings are saved again.";
 // Selective table columns: brightness, contrast, colour key, (unused), tolerance.
 constexpr int32_t kSelectiveTableMin[kSelectiveTableColumns] = {-100, -100, 0, INT32_MIN, 0};
 constexpr int32_t kSelectiveTableMax[kSelectiveTableColumns] = {100, 100, 255, INT32_MAX, 100};
 // Selective range columns: hue points a, b, c, d on 0..255, then the weights of R, G, B.
 constexpr int32_t kSelectiveRangeMin[kSelectiveRangeColumns] = {0, 0, 0, 0, -100, -100, -100};
 constexpr int32_t kSelectiveRangeMax[kSelectiveRangeColumns] = {255, 255, 255, 255, 100, 100, 100};
-
-// The lines of a file, each without its line end (LF, or CR LF from an editor).
-class LineReader {
-  public:
-    explicit LineReader(const std::string& text) : text_(text) {}
-
-    bool Next(std::string_view* line) {
-        if (at_ >= text_.size()) return false;
-        size_t end = text_.find('\n', at_);
-        if (end == std::string::npos) end = text_.size();
-        std::string_view found(text_.data() + at_, end - at_);
-        if (!found.empty() && found.back() == '\r') found.remove_suffix(1);
-        at_ = end + 1;
-        *line = found;
-        return true;
-    }
-    // Only blank lines remain.
-    bool AtEnd() {
-        std::string_view line;
-        while (Next(&line))
-            if (line.find_first_not_of(" \t") != std::string_view::npos) return false;
-        return true;
-    }
-
-  private:
-    const std::string& text_;
-    size_t at_ = 0;
-};
 
 bool ParseInt32(std::string_view text, int32_t* value) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -81,7 +66,7 @@ bool ParseInt32(std::string_view text, int32_t* value) {
 // Reads the next line as one number; the status says why it could not be.
 SettingsFileStatus ReadNumber(LineReader& lines, int32_t* value) {
     std::string_view line;
-    if (!lines.Next(&line)) return SETTINGS_FILE_TRUNCATED;
+    if (!lines.NextLine(line)) return SETTINGS_FILE_TRUNCATED;
     return ParseInt32(line, value) ? SETTINGS_FILE_OK : SETTINGS_FILE_BAD_NUMBER;
 }
 
@@ -94,7 +79,7 @@ SettingsFileStatus ReadNumbers(LineReader& lines, int32_t* values, int32_t count
 
 SettingsFileStatus ReadTag(LineReader& lines, const char* tag) {
     std::string_view line;
-    if (!lines.Next(&line)) return SETTINGS_FILE_TRUNCATED;
+    if (!lines.NextLine(line)) return SETTINGS_FILE_TRUNCATED;
     return line.size() <= kSettingsTagMax && line == tag ? SETTINGS_FILE_OK : SETTINGS_FILE_BAD_TAG;
 }
 
@@ -139,13 +124,32 @@ void AppendRow(std::string* out, const SettingsRow& row) {
         AppendNumber(out, row[slot]);
 }
 
-// A file that is there but cannot be taken is kept for the user and moved out of the way.
+bool IsHeld(const std::string& path) {
+    const std::vector<std::string>& held = gSettingsFiles.heldPaths;
+    return std::find(held.begin(), held.end(), path) != held.end();
+}
+
+// A file that cannot be read stays where it is and is never written over this session: the
+// user's settings may be in it.
+void HoldInPlace(const char* path) {
+    if (!IsHeld(path)) gSettingsFiles.heldPaths.push_back(path);
+    gSettingsFiles.notices.push_back({path, std::string()});
+}
+
+// A damaged file is kept for the user: moved aside under a backup name of its own, so that a
+// fresh file can take its place, or, when it cannot be moved, held where it is. Outside a
+// dialog session it is left alone for the next dialog, which tells the user.
 int32_t SetAsideDamaged(const char* path) {
-    KeepFileAsBackup(path);
+    if (!gSettingsFiles.moveDamagedAside) return 0;
+    const std::string backup = KeepFileAsBackup(path);
+    if (backup.empty())
+        HoldInPlace(path);
+    else
+        gSettingsFiles.notices.push_back({path, backup});
     return 0;
 }
 
-// The file's text, or false when it is missing or damaged (then already set aside).
+// The file's text, or false when it is missing or cannot be taken (then set aside or held).
 bool ReadSettingsText(const char* path, std::string* text) {
     switch (ReadWholeFile(path, kSettingsFileMaxBytes, text)) {
         case WHOLE_FILE_READ:
@@ -153,11 +157,20 @@ bool ReadSettingsText(const char* path, std::string* text) {
         case WHOLE_FILE_TOO_LARGE:
             SetAsideDamaged(path);
             return false;
+        case WHOLE_FILE_UNREADABLE:
+            if (gSettingsFiles.moveDamagedAside) HoldInPlace(path);
+            return false;
         case WHOLE_FILE_MISSING:
         case WHOLE_FILE_FOLDER:
             return false;
     }
     return false;
+}
+
+std::string Formatted(const char* format, const std::string& first, const std::string& second) {
+    char text[kNoticeBytes];
+    FormatText(text, sizeof text, format, first.c_str(), second.c_str());
+    return text;
 }
 
 // The client size of the dialog, and its restored size when it is maximised.
@@ -203,6 +216,8 @@ void ClampSettingsRow(SettingsRow* row) {
         int32_t& slot = slots[kSettingsSelectiveRangesSlot + i];
         slot = std::clamp(slot, kSelectiveRangeMin[column], kSelectiveRangeMax[column]);
     }
+    for (int32_t i = 0; i < kCentreSlots; ++i)
+        slots[kSettingsCentreSlot + i] = ClampCentreOffset(slots[kSettingsCentreSlot + i]);
 }
 
 std::string FormatSettingsFile(const char* tag, const SettingsFileContents& contents) {
@@ -228,7 +243,7 @@ SettingsFileStatus ParseSettingsFile(const std::string& text, const char* tag,
     for (SettingsRow& row : out->rows)
         if (SettingsFileStatus status = ReadRow(lines, &row); status != SETTINGS_FILE_OK)
             return status;
-    if (!lines.AtEnd()) return SETTINGS_FILE_EXTRA_LINES;
+    if (!lines.RestIsBlank()) return SETTINGS_FILE_EXTRA_LINES;
     for (SettingsRow& row : out->rows) ClampSettingsRow(&row);
     return SETTINGS_FILE_OK;
 }
@@ -262,15 +277,14 @@ SettingsFileStatus ParseDialogStateFile(const std::string& text, DialogStateCont
     out->restoredWidth = sizes[2];
     out->restoredHeight = sizes[3];
     // A file of the sizes alone is what the short writer makes.
-    LineReader rest = lines;
-    out->full = !rest.AtEnd();
+    out->full = !lines.RestIsBlank();
     if (!out->full) return SETTINGS_FILE_OK;
 
     if (SettingsFileStatus status = ReadNumber(lines, &out->tool); status != SETTINGS_FILE_OK)
         return status;
     out->tool = std::clamp(out->tool, 0, kLastTool);
     std::string_view path;
-    if (!lines.Next(&path)) return SETTINGS_FILE_TRUNCATED;
+    if (!lines.NextLine(path)) return SETTINGS_FILE_TRUNCATED;
     if (path.size() > kSettingsPathLineMax) return SETTINGS_FILE_BAD_NUMBER;
     out->ownDefaultsPath = path == kNoPathLine ? std::string() : std::string(path);
     if (SettingsFileStatus status = ReadNumber(lines, &out->topItem); status != SETTINGS_FILE_OK)
@@ -297,11 +311,11 @@ SettingsFileStatus ParseDialogStateFile(const std::string& text, DialogStateCont
             return status;
         if (i < kDialogStateGroupFlags) out->groupFlags.push_back(std::min(flag, 1));
     }
-    return lines.AtEnd() ? SETTINGS_FILE_OK : SETTINGS_FILE_EXTRA_LINES;
+    return lines.RestIsBlank() ? SETTINGS_FILE_OK : SETTINGS_FILE_EXTRA_LINES;
 }
 
 int32_t WriteSettingsFile(int32_t array, const char* path, const char* tag, int32_t tabControl) {
-    if (!path || !tag || !GetArrayBase(array)) return 0;
+    if (!path || !tag || !GetArrayBase(array) || IsHeld(path)) return 0;
     SettingsFileContents contents;
     contents.sheet = std::clamp(GetControlValue(tabControl), 0, kLastSheet);
     for (int32_t r = 0; r < kSettingsSetCount; ++r)
@@ -334,7 +348,7 @@ int32_t ReadSettingsFile(int32_t array, const char* path, const char* tag, const
 int32_t WriteDialogStateFile(const char* path, const char* tag, int32_t full, int32_t tool,
                              const char* ownDefaultsPath, int32_t, const int32_t* flags,
                              int32_t flagCount, int32_t listControl) {
-    if (!path || !tag) return 0;
+    if (!path || !tag || IsHeld(path)) return 0;
     DialogStateContents contents;
     ReadDialogSize(&contents);
     contents.full = full != 0;
@@ -362,8 +376,32 @@ void ApplyDialogStateValues(const DialogStateContents& contents) {
 }
 
 void ShowSettingsSaveFailure(const char* path) {
-    const char* text =
-        GetArrayBase(ARRAY_TEXTS) ? GetArrayString(ARRAY_TEXTS, kTextSaveFailed) : "";
-    if (!text[0]) text = kSaveFailedEnglish;
-    ShowErrorMessage(text, path ? path : "");
+    ShowErrorMessage("%s", Formatted(LanguageMessageFormat(kTextSaveFailed, 1, kSaveFailedEnglish),
+                                     ExpansionLiteral(path ? path : ""), "")
+                               .c_str());
+}
+
+SettingsFilesState gSettingsFiles = {true, {}, {}};
+
+void SettingsFilesBegin(bool moveDamagedAside) {
+    gSettingsFiles = {moveDamagedAside, {}, {}};
+}
+
+bool SettingsFileHeld(const char* path) {
+    return path && IsHeld(path);
+}
+
+void ShowSettingsFileNotices() {
+    // Taken first: a box runs the dialog's messages, which may read a file again.
+    const std::vector<SettingsFileNotice> notices = std::move(gSettingsFiles.notices);
+    gSettingsFiles.notices.clear();
+    for (const SettingsFileNotice& notice : notices) {
+        const std::string text =
+            notice.backup.empty()
+                ? Formatted(LanguageMessageFormat(kTextLeftInPlace, 1, kLeftInPlaceEnglish),
+                            ExpansionLiteral(notice.path), "")
+                : Formatted(LanguageMessageFormat(kTextKeptAside, 2, kKeptAsideEnglish),
+                            ExpansionLiteral(notice.path), ExpansionLiteral(notice.backup));
+        ShowInfoMessage("%s", text.c_str());
+    }
 }

@@ -59,8 +59,8 @@ SettingsFileStatus ParseSettingsFile(const std::string& text, const char* tag,
                                      SettingsFileContents* out);
 // Clamps every slot of a row to the range of what it stands for: ranged controls to their
 // range, curve points to 0..159, the selective table's brightness and contrast to -100..100
-// and its key and tolerance to 0..255 and 0..100, the hue points to 0..255 and the channel
-// weights to -100..100.
+// and its key and tolerance to 0..255 and 0..100, the hue points to 0..255, the channel
+// weights to -100..100 and the centres to the host's image coordinates.
 void ClampSettingsRow(SettingsRow* row);
 
 // "Greyloomdialog.ini" as read or to be written.
@@ -80,24 +80,49 @@ std::string FormatDialogStateFile(const char* tag, const DialogStateContents& co
 // Reads a full file; only the first 22 group flags are kept. Interface values are clamped.
 SettingsFileStatus ParseDialogStateFile(const std::string& text, DialogStateContents* out);
 
+// What the readers found wrong with a settings file, for the user.
+struct SettingsFileNotice {
+    std::string path;    // the file
+    std::string backup;  // where the damaged file was moved; "" when it stays at path (held)
+};
+// The settings files' care for what the user had. Written by the readers and writers of
+// effect/settings_files.cpp; begun anew by each session start.
+struct SettingsFilesState {
+    // A dialog session moves a damaged file aside and tells the user; a run without the dialog
+    // leaves it for the next dialog (no one would be told, and nothing is written then).
+    bool moveDamagedAside;
+    std::vector<SettingsFileNotice> notices;  // found since the start, not yet shown
+    std::vector<std::string> heldPaths;       // files that could not be read nor moved aside:
+                                              // never written over this session
+};
+extern SettingsFilesState gSettingsFiles;
+// Forgets the notices and held files of an earlier session.
+void SettingsFilesBegin(bool moveDamagedAside);
+// Whether the file is held where it is (see SettingsFilesState::heldPaths).
+bool SettingsFileHeld(const char* path);
+
 // Writes "Greyloom.ini" from rows 0..2 of the array (662 x 3 int32) with the value of the
-// tab control as the sheet. 1 written; 0 when it could not be (the old file is untouched).
+// tab control as the sheet. 1 written; 0 when it could not be or the file is held (the old
+// file is untouched).
 int32_t WriteSettingsFile(int32_t array, const char* path, const char* tag, int32_t tabControl);
 // Reads "Greyloom.ini" into rows 0..2 of the array (created when absent), sets the tab
 // control to the file's sheet and, when keepMode is 0, the mode control to 1. Returns 1 when
-// read; 0 when the file is missing or damaged. A damaged file changes nothing and is moved
-// aside to "<path>.bak", so that the first-start path writes a fresh one.
+// read; 0 when the file is missing, damaged or unreadable, and then changes nothing. In a
+// dialog session a damaged file is moved aside to a backup of its own ("<path>.bak", or
+// ".bak1", ".bak2", ... when earlier backups are there), so that the first-start path writes
+// a fresh one; a file that cannot be read or moved is held. Either is noted for the user.
 int32_t ReadSettingsFile(int32_t array, const char* path, const char* tag, const char* title,
                          int32_t tabControl, int32_t keepMode);
 
 // Writes "Greyloomdialog.ini": the dialog's client size (and its restored size when it is
 // maximised), and with full the tool, the own-defaults path, the list's top item, the values
-// of controls 310..399 and the group flags. 1 written, else 0 (old file untouched).
+// of controls 310..399 and the group flags. 1 written, else 0 (old file untouched; also for
+// a held file).
 int32_t WriteDialogStateFile(const char* path, const char* tag, int32_t full, int32_t tool,
                              const char* ownDefaultsPath, int32_t reserved, const int32_t* flags,
                              int32_t flagCount, int32_t listControl);
-// Reads "Greyloomdialog.ini" into *out. 1 read; 0 missing or damaged (a damaged file is moved
-// aside to "<path>.bak" and the caller takes the no-file path).
+// Reads "Greyloomdialog.ini" into *out. 1 read; 0 missing, damaged or unreadable (damage is
+// handled as ReadSettingsFile does; the caller takes the no-file path).
 int32_t ReadDialogStateFile(const char* path, DialogStateContents* out);
 // Sets controls 310..399 to the file's values, in control order.
 void ApplyDialogStateValues(const DialogStateContents& contents);
@@ -105,3 +130,6 @@ void ApplyDialogStateValues(const DialogStateContents& contents);
 // Tells the user that a settings file could not be saved (language text 413 with the path,
 // in English until the language texts are loaded).
 void ShowSettingsSaveFailure(const char* path);
+// Shows each notice of the readers in an information box (language texts 414 and 415) and
+// forgets them.
+void ShowSettingsFileNotices();

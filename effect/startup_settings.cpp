@@ -5,12 +5,15 @@
 
 #include <cstring>
 
+#include "dialog/control_creation.h"
 #include "dialog/dialog_services.h"
 #include "dialog/file_dialogs.h"
 #include "dialog/filter_dialog.h"
+#include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
 #include "effect/data_folder.h"
 #include "effect/effect_session.h"
+#include "effect/language_files.h"
 #include "effect/preset_file.h"
 #include "effect/preset_folder.h"
 #include "effect/settings_dialog_calls.h"
@@ -19,6 +22,8 @@
 #include "host/effect_context.h"
 #include "host/message_boxes.h"
 #include "host/numbered_arrays.h"
+#include "host/text_format.h"
+#include "host/wide_paths.h"
 
 namespace {
 constexpr const char* kOwnDefaultsFilter = "Greyloom Preset (*.glp)\0*.glp\0\0";
@@ -29,6 +34,7 @@ constexpr int32_t kTextOwnDefaultsFailed = 403;
 constexpr int32_t kTextNoDocumentTitle = 404;
 constexpr int32_t kTextNoLoggedSettings = 410;
 constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+constexpr size_t kMessageBytes = 1024;  // what a message box shows
 
 // Used until the language texts are loaded (a first start fails before they are).
 constexpr const char* kOwnDefaultsFailedEnglish =
@@ -46,6 +52,15 @@ const char* LanguageText(int32_t array, int32_t row, const char* english) {
     return text && text[0] ? text : english;
 }
 
+// Text 403 with the path shown as it stands.
+std::string FormatOwnDefaultsFailure(const std::string& path) {
+    const char* format =
+        LanguageMessageFormat(kTextOwnDefaultsFailed, 1, kOwnDefaultsFailedEnglish);
+    char text[kMessageBytes];
+    FormatText(text, sizeof text, format, ExpansionLiteral(path).c_str());
+    return text;
+}
+
 void ApplyPreviousSettings() {
     char path[kDataPathMax + 1] = {};
     if (GetDataFolder(path, sizeof path, kDataFolderName, kSettingsFileName, 0,
@@ -53,6 +68,7 @@ void ApplyPreviousSettings() {
         ReadSettingsFile(ARRAY_SETTINGS_ROWS, path, kSettingsFileTag, kFilterTitle, CTL_PREVIEW_TAB,
                          CTL_PREVIEW_ON))
         ApplySettingsRow(ARRAY_SETTINGS_ROWS, GetControlValue(CTL_PREVIEW_TAB), 1);
+    ShowSettingsFileNotices();
     PumpDialogMessages();
 }
 
@@ -70,11 +86,17 @@ void AskForOwnDefaults() {
 
 void ApplyOwnDefaults(int32_t ask, int32_t quiet) {
     if (!quiet && (ask == 1 || gEffectSession.ownDefaultsPath.empty())) AskForOwnDefaults();
-    if (ask != 0 || gEffectSession.ownDefaultsPath.empty()) return;
-    if (LoadPresetFile(gEffectSession.ownDefaultsPath.c_str(), 0) || quiet) return;
-    ShowErrorMessage(LanguageText(ARRAY_TEXTS, kTextOwnDefaultsFailed, kOwnDefaultsFailedEnglish),
-                     gEffectSession.ownDefaultsPath.c_str());
-    gEffectSession.ownDefaultsPath.clear();
+    std::string& path = gEffectSession.ownDefaultsPath;
+    if (ask != 0 || path.empty()) return;
+    std::string error;
+    if (PresetFileLoad(WidePathFromAnsi(path.c_str()), 0, &error)) return;
+    // Said once, at the dialog's start too, with the way out; the preset and the choice are
+    // then forgotten, so that the next start is clean and choosing "Own Defaults" again asks
+    // for a file.
+    ShowErrorMessage("%s", FormatOwnDefaultsFailure(path).c_str());
+    path.clear();
+    if (GetControlValue(CTL_ON_START_UP) == STARTUP_OWN)
+        SetControlValue(CTL_ON_START_UP, STARTUP_DEFAULTS);
 }
 
 void ApplyLoggedSettings(int32_t quiet) {

@@ -16,5 +16,7 @@ enum StartupMode : int32_t {
 std::string LoggedSettingsPath(const std::string& logFolder, const char* documentTitle);
 
 // Applies the start-up choice. ask = 1 asks for the own-defaults preset (and loads nothing);
-// quiet = 1 shows no dialog and no message. Returns 1.
+// quiet = 1 (the dialog's start) asks for nothing and says nothing of a missing log; an
+// own-defaults preset that fails to load is said in any case (language text 403), and then it
+// and the "Own Defaults" choice are forgotten. Returns 1.
 int32_t ApplyStartupSettings(int32_t mode, int32_t ask, int32_t quiet);

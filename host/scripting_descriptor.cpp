@@ -48,7 +48,7 @@ constexpr Range kTableColumnRanges[kScriptTableColumns] = {
 constexpr Range kRangeColumnRanges[kScriptRangeColumns] = {
     {0, 255}, {0, 255}, {0, 255}, {0, 255}, {-100, 100}, {-100, 100}, {-100, 100}};
 constexpr Range kCurveCoordinateRange = {0, kScriptCurveCoordinateMax};
-constexpr Range kCentreRange = {-32768, 32767};  // the host's image coordinates
+constexpr Range kCentreRange = {kScriptCentreMin, kScriptCentreMax};
 
 // "0NNN": a zero and three decimal digits. The number, or -1 for any other key.
 int32_t ControlNumberOfKey(DescriptorKeyID key) {

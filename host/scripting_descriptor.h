@@ -13,6 +13,9 @@ constexpr int kScriptCurveCount = 7;
 constexpr int kScriptCurvePointMax = 16;
 constexpr int kScriptCurveCoordinateMax = 159;  // stored curves run 0..159
 constexpr int kScriptCentreCount = 6;
+// Effect centres are whole-image pixels from the middle of the filtered area. The host gives
+// image coordinates of 16 bits, so no centre on any image lies outside these.
+constexpr int32_t kScriptCentreMin = -32768, kScriptCentreMax = 32767;
 constexpr int kScriptSelectiveRows = 9;
 constexpr int kScriptTableColumns = 5;  // ARRAY_SELECTIVE_TABLE
 constexpr int kScriptRangeColumns = 7;  // ARRAY_SELECTIVE_RANGES

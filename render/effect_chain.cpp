@@ -36,6 +36,29 @@ ImageSize ImageSizeOf(const EffectContext& c) {
     return g;
 }
 
+// A centre the effects can stand on: on the filtered area, where the cross tool places it
+// (whole-image pixels from the middle; side is the area at the preview's scale). One from a
+// larger image or a damaged file is held at the edge: far beyond it, a vignette or graduated
+// filter would cover the whole image.
+int32_t CentreOnImage(int32_t centre, int32_t side, int32_t zoom) {
+    const int64_t before = int64_t(side / 2) * zoom, after = int64_t(side - side / 2) * zoom;
+    return int32_t(std::clamp<int64_t>(centre, -before, after));
+}
+
+// The six centres as the effects read them.
+struct Centres {
+    int32_t x[kEffectCentreCount], y[kEffectCentreCount];
+};
+
+Centres CentresOnImage(const ImageSize& g, int32_t zoom) {
+    Centres c = {};
+    for (int32_t m = 0; m < kEffectCentreCount; ++m) {
+        c.x[m] = CentreOnImage(gSession.centrePointX[m], g.X, zoom);
+        c.y[m] = CentreOnImage(gSession.centrePointY[m], g.Y, zoom);
+    }
+    return c;
+}
+
 // Lookup rows of a single-row bend array, or an empty row when it was not made.
 const int32_t* BendRow(int32_t array, int32_t levels, std::vector<int32_t>& row) {
     return CopyLookupRow(array, 0, levels, row) ? row.data() : nullptr;
@@ -48,23 +71,24 @@ bool EffectChainPrepare(RenderPlan& plan, const EffectContext& c) {
     EffectChain& e = plan.effects;
     const BitDepth& d = plan.depth;
     const int32_t z = plan.zoom, levels = d.max + 1;
+    const Centres centres = CentresOnImage(g, std::max(z, 1));
     e.lab = LabEffectsFromControls(v, d, c.sineTable);
     const int32_t* ndLut = nullptr;
     if (v[CTL_NDGRAD_BRIGHTNESS] != 0 || v[CTL_NDGRAD_CONTRAST] != 0)
         ndLut = BendRow(ARRAY_NDGRAD_LUT, levels, e.ndgradLut);
-    e.ndgrad = NdGradFromControls(v, d, g.X, g.Y, z, gSession.centrePointX[CENTRE_NDGRAD],
-                                  gSession.centrePointY[CENTRE_NDGRAD], ndLut);
+    e.ndgrad = NdGradFromControls(v, d, g.X, g.Y, z, centres.x[CENTRE_NDGRAD],
+                                  centres.y[CENTRE_NDGRAD], ndLut);
     const int32_t* luts[kToningChannels] = {};
     for (int32_t ch = 0; ch < kToningChannels; ++ch)
         if (plan.toneInUse[ch] && plan.toneLuts[ch].size() >= size_t(levels))
             luts[ch] = plan.toneLuts[ch].data();
     e.toning = ToningFromControls(v, d, luts);
     e.grain = FilmGrainFromControls(v, d, g.W, g.H);
-    e.vignette = VignetteFromControls(v, d, g.X, g.Y, z, gSession.centrePointX[CENTRE_VIGNETTE],
-                                      gSession.centrePointY[CENTRE_VIGNETTE]);
+    e.vignette = VignetteFromControls(v, d, g.X, g.Y, z, centres.x[CENTRE_VIGNETTE],
+                                      centres.y[CENTRE_VIGNETTE]);
     e.aging = v[CTL_AGING_INTENSITY] != 0;
-    e.textureOffsetX = -(gSession.centrePointX[CENTRE_AGING] / z);
-    e.textureOffsetY = -(gSession.centrePointY[CENTRE_AGING] / z);
+    e.textureOffsetX = -(centres.x[CENTRE_AGING] / z);
+    e.textureOffsetY = -(centres.y[CENTRE_AGING] / z);
     if (e.aging) {
         NoiseTextureSetup(e.texture, v, plan.sixteenBit, g.W, g.H, z);
         // The pixels read their sources from the rectangle's columns only.
@@ -74,11 +98,11 @@ bool EffectChainPrepare(RenderPlan& plan, const EffectContext& c) {
     const int32_t* diffusionLut = nullptr;
     if (v[CTL_DIFFUSION_BRIGHTNESS] != 0 || v[CTL_DIFFUSION_CONTRAST] != 0)
         diffusionLut = BendRow(ARRAY_DIFFUSION_LUT, levels, e.diffusionLut);
-    e.diffusionGlow = DiffusionGlowFromControls(
-        v, d, plan.pass3, g.X, g.Y, z, gSession.centrePointX[CENTRE_DIFFUSION],
-        gSession.centrePointY[CENTRE_DIFFUSION], diffusionLut);
-    e.mask = SelectionMaskFromControls(v, d, g.X, g.Y, z, gSession.centrePointX[CENTRE_MASK],
-                                       gSession.centrePointY[CENTRE_MASK]);
+    e.diffusionGlow =
+        DiffusionGlowFromControls(v, d, plan.pass3, g.X, g.Y, z, centres.x[CENTRE_DIFFUSION],
+                                  centres.y[CENTRE_DIFFUSION], diffusionLut);
+    e.mask = SelectionMaskFromControls(v, d, g.X, g.Y, z, centres.x[CENTRE_MASK],
+                                       centres.y[CENTRE_MASK]);
     e.brush = BrushMaskFromControls(v, d, z, gSession.brushMode);
     e.fades = FadesFromControls(v, d);
     e.frame = FrameFromControls(v, d, g.X, g.Y, plan.thumbnails, plan.left, plan.top);

@@ -29,6 +29,7 @@ inline BOOL WINAPI FailingFlush(HANDLE) {
     return FALSE;
 }
 inline BOOL WINAPI FailingMove(LPCSTR, LPCSTR, DWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
 }
 inline HANDLE WINAPI FailingCreate(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,

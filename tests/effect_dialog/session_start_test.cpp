@@ -1,6 +1,7 @@
 // The dialog's start in a real window under the test host, with the user's data folder of a
-// scratch Wine prefix: a first start, the remembered settings sets and dialog state, damaged
-// and read-only files, the start-up choice, and a run without the dialog.
+// scratch Wine prefix: a first start, the remembered settings sets and dialog state, damaged,
+// held and read-only files and what the user is told of them, the start-up choice, and a run
+// without the dialog.
 
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include "effect/control_table.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/common/screen_capture.h"
 #include "tests/common/test_files.h"
 
 namespace {
@@ -73,11 +75,12 @@ std::string SettingsFile(int32_t sheet, const Settings (&sets)[3]) {
 // values (the table's, with the changes given) and 22 open groups.
 std::string DialogStateFile(int32_t width, int32_t height, int32_t restoredWidth,
                             int32_t restoredHeight, int32_t tool,
-                            const std::vector<std::pair<int32_t, int32_t>>& changes) {
+                            const std::vector<std::pair<int32_t, int32_t>>& changes,
+                            const std::string& ownDefaults = "None") {
     std::string text = "Greyloom2.0\n" + std::to_string(width) + "\n" + std::to_string(height) +
                        "\n" + std::to_string(restoredWidth) + "\n" +
-                       std::to_string(restoredHeight) + "\n" + std::to_string(tool) +
-                       "\nNone\n0\n0\n0\n0\n0\n0\n";
+                       std::to_string(restoredHeight) + "\n" + std::to_string(tool) + "\n" +
+                       ownDefaults + "\n0\n0\n0\n0\n0\n0\n";
     for (int32_t n = 310; n < 400; ++n) {
         int32_t value = ControlTableStartValue(n);
         for (const auto& change : changes)
@@ -129,6 +132,34 @@ Seen OpenAndClose(HostSession& session, int command, int16_t* result = nullptr) 
     });
     if (result) *result = ended;
     return seen;
+}
+
+// The boxes the dialog showed whose text holds every one of the parts.
+std::vector<MessageBoxRecord> BoxesSaying(const HostSession& session,
+                                          const std::vector<std::string>& parts) {
+    std::vector<MessageBoxRecord> found;
+    for (const MessageBoxRecord& box : session.log.messageBoxes) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && box.text.find(part) != std::string::npos;
+        if (all) found.push_back(box);
+    }
+    return found;
+}
+
+// Each message box of the session is kept as a picture, "<name>_<n>.png", before it is
+// answered: what the user reads.
+void KeepBoxPictures(HostSession& session, const std::string& name) {
+    session.options.messageBoxSeen = [name, count = 0](HWND box) mutable {
+        ShowWindow(box, SW_SHOWNORMAL);
+        UpdateWindow(box);
+        KeepWindowPicture(box, name + "_" + std::to_string(count++));
+    };
+}
+
+std::string AllBoxes(const HostSession& session) {
+    std::string texts;
+    for (const MessageBoxRecord& box : session.log.messageBoxes) texts += "\n  [" + box.text + "]";
+    return texts;
 }
 
 RECT WorkArea() {
@@ -208,18 +239,89 @@ TEST(SessionStart, DamagedFilesAreKeptAsideAndTheDialogStartsAsAFirstStart) {
         SCOPED_TRACE(c.name);
         ForgetUserFolder();
         MakeUserFolder();
-        WriteFileText(DataFilePath("Greyloom.ini"), c.settings);
-        WriteFileText(DataFilePath("Greyloomdialog.ini"), c.dialogState);
+        const std::string settings = DataFilePath("Greyloom.ini");
+        const std::string dialogState = DataFilePath("Greyloomdialog.ini");
+        WriteFileText(settings, c.settings);
+        WriteFileText(dialogState, c.dialogState);
+        // A backup of an earlier damage, which the new one must not replace.
+        WriteFileText(settings + ".bak", "an earlier backup\n");
         auto session = OpenEffectPlugin(120, 80, false);
+        if (&c == &cases[0]) KeepBoxPictures(*session, "settings_damaged_notice");
         const Seen seen = OpenAndClose(*session, IDCANCEL);
         EXPECT_EQ(seen.mode, 0) << "the first-start path";
         EXPECT_TRUE(seen.maximised) << "a damaged dialog state is no dialog state";
-        EXPECT_EQ(FileText(DataFilePath("Greyloom.ini") + ".bak"), c.settings)
-            << "the damaged file kept";
-        EXPECT_EQ(FileText(DataFilePath("Greyloomdialog.ini") + ".bak"), c.dialogState);
-        const std::vector<std::string> lines = FileLines(DataFilePath("Greyloom.ini"));
+        EXPECT_EQ(FileText(settings + ".bak"), "an earlier backup\n");
+        EXPECT_EQ(FileText(settings + ".bak1"), c.settings) << "the damaged file kept";
+        EXPECT_EQ(FileText(dialogState + ".bak"), c.dialogState);
+        const std::vector<std::string> lines = FileLines(settings);
         EXPECT_EQ(lines.size(), size_t(3 + 3 * kSetLines)) << "a fresh file written";
+        // The user is told of each file, once, and is not greeted as a new user.
+        EXPECT_EQ(session->log.messageBoxes.size(), 2u) << AllBoxes(*session);
+        EXPECT_EQ(BoxesSaying(*session, {settings + "\n", settings + ".bak1"}).size(), 1u)
+            << AllBoxes(*session);
+        EXPECT_EQ(BoxesSaying(*session, {dialogState + "\n", dialogState + ".bak"}).size(), 1u)
+            << AllBoxes(*session);
+        for (const MessageBoxRecord& box : session->log.messageBoxes)
+            EXPECT_EQ(box.icon, UINT(MB_ICONASTERISK)) << "an information box: " << box.text;
     }
+    // The next start finds the fresh files and has nothing to tell.
+    auto session = OpenEffectPlugin(120, 80, false);
+    OpenAndClose(*session, IDCANCEL);
+    EXPECT_TRUE(session->log.messageBoxes.empty()) << AllBoxes(*session);
+}
+
+// The notice speaks the dialog's language.
+TEST(SessionStart, TheDamageNoticeSpeaksTheDialogsLanguage) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    const std::string settings = DataFilePath("Greyloom.ini");
+    WriteFileText(settings, "Greyloom2.0\n3\n0\n+3\n");
+    WriteFileText(DataFilePath("Greyloomdialog.ini"),
+                  DialogStateFile(1000, 700, 0, 0, 0, {{CTL_LANGUAGE, 1}}));
+    auto session = OpenEffectPlugin(120, 80, false);
+    KeepBoxPictures(*session, "settings_damaged_notice_de");
+    OpenAndClose(*session, IDCANCEL);
+    EXPECT_EQ(BoxesSaying(*session, {"besch\xC3\xA4"
+                                     "digt",
+                                     settings + "\n", settings + ".bak"})
+                  .size(),
+              1u)
+        << AllBoxes(*session);
+    EXPECT_EQ(session->log.messageBoxes.size(), 1u) << AllBoxes(*session);
+}
+
+// A damaged file that cannot be moved aside (another program holds it without letting it be
+// moved) is left as it is and is never written over: the user is told at the start, and a
+// save that cannot be made is said when the dialog closes.
+TEST(SessionStart, ADamagedFileThatCannotBeMovedAsideIsLeftAsItIs) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    Settings sets[3];
+    sets[0].values[CTL_TONE_INTENSITY] = 37;
+    std::string damaged = SettingsFile(0, sets);
+    // Line 50 "12a": one bad line among the user's.
+    size_t start = 0;
+    for (int line = 1; line < 50; ++line) start = damaged.find('\n', start) + 1;
+    damaged.replace(start, damaged.find('\n', start) - start, "12a");
+    const std::string settings = DataFilePath("Greyloom.ini");
+    WriteFileText(settings, damaged);
+    HANDLE held = CreateFileA(settings.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    for (int command : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(command == IDOK ? "OK" : "Cancel");
+        auto session = OpenEffectPlugin(120, 80, false);
+        KeepBoxPictures(*session, command == IDOK ? "settings_held_ok" : "settings_held_notice");
+        OpenAndClose(*session, command);
+        EXPECT_EQ(FileText(settings), damaged);
+        EXPECT_FALSE(PathExists(settings + ".bak"));
+        EXPECT_EQ(BoxesSaying(*session, {settings + "\n", "nor moved aside"}).size(), 1u)
+            << AllBoxes(*session);
+        const size_t saveFailures =
+            BoxesSaying(*session, {"could not be saved to", settings}).size();
+        EXPECT_EQ(saveFailures, command == IDOK ? 1u : 0u) << AllBoxes(*session);
+    }
+    CloseHandle(held);
 }
 
 TEST(SessionStart, ReadOnlySettingsFileIsReadAndLeftAsItWas) {
@@ -281,6 +383,93 @@ TEST(SessionStart, DefaultSettingsOnStartUpResetTheRememberedSet) {
     OpenAndClose(*session, IDOK, &result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(Recorded(*session, CTL_TONE_INTENSITY), ControlTableStartValue(CTL_TONE_INTENSITY));
+}
+
+// An "Own Defaults" preset that no longer loads is said once, with the way out, and is then
+// forgotten with the choice: the next start is clean.
+TEST(SessionStart, AnOwnDefaultsPresetThatFailsIsSaidOnceAndForgotten) {
+    const std::string presets = DataFilePath("Presets\\");
+    const struct {
+        const char* what;
+        const char* file;
+        const char* bytes;  // null: no file
+    } cases[] = {
+        {"damaged", "Dark.glp", "Greyloom2.0\n1\ngFX2Grain\nseven\n"},
+        {"missing", "Gone.glp", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetUserFolder();
+        MakeUserFolder();
+        CreateDirectoryA(presets.c_str(), nullptr);
+        const std::string preset = presets + c.file;
+        if (c.bytes) WriteFileText(preset, c.bytes);
+        Settings sets[3];
+        WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
+        WriteFileText(DataFilePath("Greyloomdialog.ini"),
+                      DialogStateFile(1000, 700, 0, 0, 0, {{CTL_ON_START_UP, 2}}, preset));
+        auto session = OpenEffectPlugin(120, 80, false);
+        KeepBoxPictures(*session, std::string("own_defaults_") + c.what);
+        OpenAndClose(*session, IDCANCEL);
+        ASSERT_EQ(session->log.messageBoxes.size(), 1u) << AllBoxes(*session);
+        EXPECT_EQ(BoxesSaying(*session, {"can't be opened", preset, "Own Defaults"}).size(), 1u)
+            << AllBoxes(*session);
+        const std::vector<std::string> state = FileLines(DataFilePath("Greyloomdialog.ini"));
+        ASSERT_GT(state.size(), DialogStateLine(CTL_ON_START_UP));
+        EXPECT_EQ(state[6], "None") << "the preset is forgotten";
+        EXPECT_EQ(state[DialogStateLine(CTL_ON_START_UP)], "0") << "and the choice";
+
+        auto next = OpenEffectPlugin(120, 80, false);
+        OpenAndClose(*next, IDCANCEL);
+        EXPECT_TRUE(next->log.messageBoxes.empty()) << AllBoxes(*next);
+    }
+}
+
+// The skin choice is saved with the same care as the settings and said the same way when it
+// cannot be: the old "skin.ini" stays.
+TEST(SessionStart, ASkinFileThatCannotBeWrittenIsSaid) {
+    const std::string skin = MakerFolderPath() + "\\skin.ini";
+    const struct {
+        const char* what;
+        bool folder;  // a folder stands in its place; else a read-only file
+    } cases[] = {{"read-only", false}, {"a folder in its place", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetUserFolder();
+        MakeUserFolder();
+        Settings sets[3];
+        WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
+        WriteFileText(DataFilePath("Greyloomdialog.ini"), DialogStateFile(1000, 700, 0, 0, 0, {}));
+        if (c.folder) {
+            CreateDirectoryA(skin.c_str(), nullptr);
+        } else {
+            WriteFileText(skin, "Skin1.1\n0\n15790320\n");
+            SetFileAttributesA(skin.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        auto session = OpenEffectPlugin(120, 80, false);
+        if (!c.folder) KeepBoxPictures(*session, "skin_save_failed");
+        OpenAndClose(*session, IDCANCEL);
+        EXPECT_EQ(BoxesSaying(*session, {"could not be saved to", skin}).size(), 1u)
+            << AllBoxes(*session);
+        if (c.folder) {
+            EXPECT_TRUE(GetFileAttributesA(skin.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        } else {
+            EXPECT_EQ(FileText(skin), "Skin1.1\n0\n15790320\n");
+            SetFileAttributesA(skin.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+    }
+    // The maker's folder cannot be made (a file stands in its place): no file can be saved,
+    // and each one is said.
+    ForgetUserFolder();
+    WriteFileText(MakerFolderPath(), "not a folder\n");
+    auto session = OpenEffectPlugin(120, 80, false);
+    OpenAndClose(*session, IDCANCEL);
+    for (const std::string& file :
+         {DataFilePath("Greyloom.ini"), DataFilePath("Greyloomdialog.ini"), skin})
+        EXPECT_EQ(BoxesSaying(*session, {"could not be saved to", file}).size(), 1u)
+            << file << AllBoxes(*session);
+    EXPECT_EQ(FileText(MakerFolderPath()), "not a folder\n");
+    DeleteFileA(MakerFolderPath().c_str());
 }
 
 TEST(SessionStart, RunWithoutTheDialogRendersTheRememberedSettings) {

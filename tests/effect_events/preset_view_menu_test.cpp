@@ -1,6 +1,7 @@
 // The preset list's view menu in the shipped plug-in: each view chosen from the real menu gives
 // the list its pictures at the size chosen, or the plain list, and OK remembers the view; a
-// category chosen and a dialog opened maximised show their thumbnails.
+// category chosen and a dialog opened maximised show their thumbnails; the user's presets of
+// any name are listed as they stand and open from the list.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -280,3 +281,87 @@ TEST(PresetThumbnails, ACategoryChosenShowsItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+constexpr int kOpenWaitMs = 20000;
+
+void WriteWideFile(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::wstring Wide(const std::string& text) {
+    std::wstring wide;
+    for (char c : text) wide += wchar_t(uint8_t(c));  // the test's paths are plain ASCII
+    return wide;
+}
+
+std::string DialogTitle(HWND dialog) {
+    char title[512] = "";
+    GetWindowTextA(dialog, title, sizeof title);
+    return title;
+}
+}  // namespace
+
+// Names outside the system code page and names with "!" and "&": the list shows each as the
+// ANSI file calls name it ("?" for what the code page lacks, "!" and "&" as they stand), and a
+// click on it opens the file and names it so in the title, with no message.
+TEST(PresetList, OwnPresetsOfAnyNameAreListedAsTheyStandAndOpen) {
+    ASSERT_NO_FATAL_FAILURE(RememberQuickDialog());
+    const std::string folder = DataFilePath("Presets\\");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string grain = "Greyloom2.0\n1\ngFX2Grain\n7\n90\n5\n0\n1\n2\n3\n0\n";
+    ASSERT_NO_FATAL_FAILURE(WriteWideFile(Wide(folder) + L"\u65E5\u672C.glp", grain));
+    WriteFileText(folder + "Look!w&amp;!t.glp", grain);
+    WIN32_FIND_DATAA found;
+    std::string shown;
+    HANDLE search = FindFirstFileA((folder + "*.glp").c_str(), &found);
+    do {
+        if (std::string(found.cFileName).rfind("Look", 0) != 0) shown = found.cFileName;
+    } while (search != INVALID_HANDLE_VALUE && FindNextFileA(search, &found));
+    FindClose(search);
+    ASSERT_FALSE(shown.empty());
+    shown.erase(shown.rfind('.'));
+
+    auto session = OpenEffectPlugin(240, 160, false);
+    std::vector<std::string> titles;
+    const int16_t result = RunEffectDialog(*session, [&](Driver& driver) {
+        SetForegroundWindow(driver.dialog);
+        WaitFor([&] { return GetForegroundWindow() == driver.dialog; }, kMenuWaitMs);
+        HWND list = driver.ControlWindow(CTL_PRESET_LIST);
+        const std::vector<std::string> items = ListViewItemTexts(list);
+        for (const std::string& name : {shown, std::string("Look!w&amp;!t")}) {
+            int item = -1;
+            // The plain list names each item with its category first.
+            const std::string prefixed = ": " + name;
+            for (size_t i = 0; i < items.size() && i < 4; ++i)
+                if (items[i] == name || (items[i].size() > prefixed.size() &&
+                                         items[i].compare(items[i].size() - prefixed.size(),
+                                                          prefixed.size(), prefixed) == 0))
+                    item = int(i);
+            if (!driver.Check(item > 0, "the list shows " + name + " as it stands")) continue;
+            RECT rect = {LVIR_LABEL, 0, 0, 0};
+            SendMessageA(list, LVM_GETITEMRECT, WPARAM(item), LPARAM(&rect));
+            POINT at = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ClientToScreen(list, &at);
+            const std::string title = "Greyloom 2.0 - Last Preset: " + name;
+            for (int click = 0; click < 3 && DialogTitle(driver.dialog) != title; ++click) {
+                ClickSettled(driver, at);
+                WaitFor([&] { return DialogTitle(driver.dialog) == title; }, kOpenWaitMs / 3);
+            }
+            titles.push_back(DialogTitle(driver.dialog));
+            driver.Check(titles.back() == title, "a click opens " + name);
+        }
+        ShootDialog(driver, "preset_list_names_as_they_stand");
+        driver.End(IDCANCEL);
+    });
+    EXPECT_EQ(result, HOST_USER_CANCELLED);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Greyloom 2.0 - Last Preset: " + shown,
+                                                "Greyloom 2.0 - Last Preset: Look!w&amp;!t"}));
+    for (const MessageBoxRecord& box : session->log.messageBoxes)
+        ADD_FAILURE() << "a message: " << box.text;
+}

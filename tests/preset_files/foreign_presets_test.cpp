@@ -11,17 +11,23 @@
 #include <vector>
 
 #include "dialog/control_creation.h"
+#include "dialog/framework_hooks.h"
+#include "dialog/text_expansion.h"
+#include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
 #include "effect/curves_file.h"
 #include "effect/legacy_preset.h"
 #include "effect/preset_file.h"
 #include "effect/preset_folder.h"
 #include "effect/preset_groups.h"
+#include "effect/preset_lists.h"
+#include "effect/presets_menu.h"
 #include "render/session_state.h"
 #include "host/effect_context.h"
 #include "host/numbered_arrays.h"
 #include "host/parameter_block.h"
 #include "host/system_calls.h"
+#include "host/wide_paths.h"
 #include "tests/common/file_faults.h"
 #include "tests/runtime/box_catcher.h"
 #include "tests/settings_rows/settings_fixture.h"
@@ -50,6 +56,12 @@ const Expected kMiddleLegacy[] = {
     {123, 0x808080}, {131, 0x808080}, {128, 0x80ff},  {45, 0},         {30, 40},   {3, 75},
     {20, 30},        {21, 20},
 };
+
+std::string Lines(int32_t count, const char* line) {
+    std::string text;
+    for (int32_t i = 0; i < count; ++i) text += std::string(line) + "\n";
+    return text;
+}
 
 std::string BigEndian(std::initializer_list<int> words) {
     std::string bytes;
@@ -96,6 +108,35 @@ TEST_F(ForeignPresetTest, LegacyPresetsConvertAsWorkedByHand) {
     EXPECT_STREQ(gParams->dialogTitle, "Greyloom 2.0 - Last Preset: legacy269");
 }
 
+// What an editor leaves at the end of a file it saved is no damage: an empty last line, CR LF
+// line ends, blanks, a byte-order mark.
+TEST_F(ForeignPresetTest, EditorEndingsOfALegacyPresetAreNoDamage) {
+    const std::string fixture = FileText(SourceFile("tests/preset_files/fixtures/legacy257.gop"));
+    ASSERT_EQ(fixture.back(), '\n');
+    std::string crlf;
+    for (char c : fixture) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"one trailing empty line", fixture + "\n"},
+        {"CR LF line ends and empty lines", crlf + "\r\n\r\n"},
+        {"a last line without its end", fixture.substr(0, fixture.size() - 1)},
+        {"blank lines", fixture + "  \n\t\n\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + fixture},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File("edited.gop");
+        WriteFileText(path, c.bytes);
+        StartingState();
+        BoxCatcher catcher;
+        ASSERT_EQ(LoadPresetFile(path.c_str(), 0), 1) << c.what;
+        EXPECT_TRUE(catcher.boxes.empty()) << c.what;
+        for (const Expected& e : kShortLegacy)
+            EXPECT_EQ(GetControlValue(e.control), e.value) << c.what << " control " << e.control;
+    }
+}
+
 TEST_F(ForeignPresetTest, CurvesFileIsReadBigEndianAndScaled) {
     const std::string path = folder.File("look.acv");
     // Curve 1 unsorted with a value above 255; curve 2 with 20 points; curves 3, 4 plain.
@@ -137,6 +178,68 @@ TEST_F(ForeignPresetTest, FolderListsPresetNamesButNoFolder) {
     EXPECT_EQ(GetArrayBase(ARRAY_PRESET_PATHS), nullptr);
 }
 
+// A name outside the system code page shows as the ANSI file search gives it ("?" for what
+// the code page lacks), and the file behind it opens.
+TEST_F(ForeignPresetTest, ANameOutsideTheCodePageIsListedAndOpens) {
+    const std::wstring wideFolder = WidePathFromAnsi(folder.path().c_str()) + L"\\";
+    const std::string bytes = "Greyloom2.0\n1\ngFX2Grain\n7\n90\n5\n0\n1\n2\n3\n0\n";
+    HANDLE file = CreateFileW((wideFolder + L"\u65E5\u672C.glp").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(folder.File("*.glp").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    std::string shown = found.cFileName;
+    shown.erase(shown.rfind('.'));
+    ASSERT_NE(shown, "\xE6\x97\xA5\xE6\x9C\xAC") << "the code page holds the name: no test";
+
+    ASSERT_EQ(ScanPresetFolder(folder.path().c_str()), 1);
+    EXPECT_EQ(OwnPresetNames(), std::vector<std::string>{shown});
+    StartingState();
+    BoxCatcher catcher;
+    ASSERT_EQ(LoadPresetFile(PresetFolderPath(0), 0), 1);
+    EXPECT_TRUE(catcher.boxes.empty());
+    EXPECT_EQ(GetControlValue(CTL_GRAIN_INTENSITY), 90);
+    EXPECT_EQ(std::string(ExpandText(gParams->dialogTitle)),
+              "Greyloom 2.0 - Last Preset: " + shown);
+}
+
+// A file's name is data: "!" and "&" in it are shown as they stand, never read as the
+// escapes and entities of the plug-in's texts.
+TEST_F(ForeignPresetTest, FileNamesAreShownAsTheyStand) {
+    const std::string name = "Look!w&amp;!t";
+    const std::string path = folder.File(name + ".glp");
+    WriteFileText(path, "Greyloom2.0\n1\ngFX2Grain\n7\n90\n5\n0\n1\n2\n3\n0\n");
+    gContext.imageWidth = 300;
+    ASSERT_EQ(LoadPresetFile(path.c_str(), 0), 1);
+    EXPECT_EQ(std::string(ExpandText(gParams->dialogTitle)), "Greyloom 2.0 - Last Preset: " + name);
+
+    ASSERT_EQ(ScanPresetFolder(folder.path().c_str()), 1);
+    const PresetListContent list = PresetListItems(CATEGORY_OWN, 0, false, false, OwnPresetNames());
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(std::string(ExpandText(list.items[1].text.c_str())), name);
+    // A menu shows "&&" as one "&" (no access key).
+    bool inMenu = false;
+    for (const PresetMenuItem& item : PresetCategorySubmenus(5, OwnPresetNames()))
+        for (const PresetMenuItem& sub : item.submenu)
+            inMenu = inMenu || ExpandText(sub.text.c_str()) == std::string("Look!w&&amp;!t");
+    EXPECT_TRUE(inMenu);
+
+    // The plug-in's own message boxes, which expand their texts (linking them in installs them
+    // for the whole program, as in the plug-in).
+    DialogHooksInstall();
+    const std::string damaged = folder.File("bad!w&amp;.glp");
+    WriteFileText(damaged, "Greyloom2.0\nx\n");
+    BoxCatcher catcher;
+    EXPECT_EQ(LoadPresetFile(damaged.c_str(), 0), 0);
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_NE(catcher.boxes[0].text.find(damaged), std::string::npos) << catcher.boxes[0].text;
+}
+
 TEST_F(ForeignPresetTest, SettingsAreLoggedUnderTheDocumentName) {
     struct Case {
         const char* title;
@@ -168,7 +271,7 @@ TEST_F(ForeignPresetTest, DamagedPresetsChangeNothingAndSaySo) {
     } cases[] = {
         {"empty.glp", ""},
         {"truncated.glp", header + "2\n" + grain + "gFX2Paper\n3\n10\n"},
-        {"garbage.glp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 20)},
+        {"garbage.glp", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
         {"count-1.glp", header + "1\ngFX2Grain\n-1\n"},
         {"groups-1.glp", header + "-1\n"},
         {"curve17.glp", header + "1\ngGenRed\n39\n" + std::string(39 * 2, '\n').replace(0, 0, "")},
@@ -178,6 +281,7 @@ TEST_F(ForeignPresetTest, DamagedPresetsChangeNothingAndSaySo) {
         {"selective.glp", header + "1\ngSelBrightness\n80\n" + std::string(80 * 2, '\n')},
         {"short.gop", "header\n1\n2\n3\n"},
         {"notnumber.gop", "header\n" + std::string(100, '1').replace(0, 100, "x\n")},
+        {"blankinside.gop", "header\n" + Lines(128, "1") + "  \n" + Lines(128, "1")},
         {"short.acv", std::string("\0\4", 2)},
         {"cut.acv", BigEndian({4, 4, 3, 10, 10, 20})},
     };

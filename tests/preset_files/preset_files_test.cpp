@@ -143,6 +143,18 @@ TEST_F(PresetFileTest, EveryGroupKindRoundTrips) {
     }
 }
 
+// The aging group's centre is held to the host's image coordinates, as a settings row's is.
+TEST_F(PresetFileTest, AgingCentreIsHeldToImageCoordinates) {
+    const std::string path = folder.File("far.glp");
+    WriteFileText(path,
+                  "Greyloom2.0\n1\ngFX1Aging\n12\n1\n0\n1\n60\n150\n30\n5\n-20\n3\n0\n"
+                  "100000\n-100000\n");
+    ASSERT_EQ(LoadPresetFile(path.c_str(), 1), 1);
+    EXPECT_EQ(gSession.centrePointX[0], 32767);
+    EXPECT_EQ(gSession.centrePointY[0], -32768);
+    EXPECT_EQ(GetControlValue(166), 60);
+}
+
 TEST_F(PresetFileTest, CombineKeepsWhatTheFileDoesNotHold) {
     const std::string path = folder.File("mask.glp");
     WriteFileText(path,

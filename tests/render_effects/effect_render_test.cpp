@@ -169,6 +169,24 @@ TEST_F(EffectRender, BlackVignetteDarkensTheCornersOnly) {
     }
 }
 
+// A centre far beyond the image (a damaged file, a larger image's) stands at the image's edge,
+// where the cross tool could have put it, instead of blackening the whole image.
+TEST_F(EffectRender, CentresBeyondTheImageStandAtItsEdge) {
+    v[CTL_VIGNETTE_INTENSITY] = 100;
+    const EngineImage image = Flat(101, 61, false, {200, 200, 200});
+    gSession.centrePointX[3] = 51;  // the vignette's: the bottom right corner
+    gSession.centrePointY[3] = 31;
+    const EngineImage atEdge = RenderImage(image);
+    EXPECT_EQ(atEdge.At(100, 60).g, 200) << "the corner at the centre keeps its pixel";
+    EXPECT_EQ(atEdge.At(0, 0).g, 0);
+    for (int32_t beyond : {100000, 32767, INT32_MAX}) {
+        gSession.centrePointX[3] = beyond;
+        gSession.centrePointY[3] = beyond;
+        EXPECT_EQ(RenderImage(image).samples, atEdge.samples) << beyond;
+    }
+    gSession.centrePointX[3] = gSession.centrePointY[3] = 0;
+}
+
 TEST_F(EffectRender, FadeMinus100GivesBackTheSourceWithEveryEffectOn) {
     for (bool sixteen : {false, true}) {
         Begin();

@@ -97,6 +97,12 @@ TEST_F(DataFolderSearch, UnderApplicationDataTheFoldersAreMade) {
     EXPECT_EQ(FileText(data + "\\Greyloom.ini"), "the user's settings\n")
         << "the writability test must not empty the file";
     EXPECT_EQ(DataFolder("Greyloom.ini", 0), data + "\\Greyloom.ini");
+    // A file another program holds is still the user's file: found, and its reader tells.
+    HANDLE held = CreateFileA((data + "\\Greyloom.ini").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(DataFolder("Greyloom.ini", 0), data + "\\Greyloom.ini");
+    CloseHandle(held);
 }
 
 TEST_F(DataFolderSearch, WithoutApplicationDataBesideTheInstallPath) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,9 @@ TEST(SettingsFileFormat, ValuesAreClampedToWhatTheyStandFor) {
     text = WithLine(text, 3 + 310 + 2, "900");
     text = WithLine(text, 3 + 310 + 7 + 54, "-500");
     text = WithLine(text, 3 + 310 + 7 + 54 + 45, "999");
+    // The first centre's x and y, beyond any image's coordinates.
+    text = WithLine(text, 3 + 310 + 7 + 54 + 45 + 63, "100000");
+    text = WithLine(text, 3 + 310 + 7 + 54 + 45 + 63 + 1, "-100000");
     SettingsFileContents read;
     ASSERT_EQ(ParseSettingsFile(text, kSettingsFileTag, &read), SETTINGS_FILE_OK);
     EXPECT_EQ(read.rows[0][31], 1);
@@ -163,6 +167,9 @@ TEST(SettingsFileFormat, ValuesAreClampedToWhatTheyStandFor) {
     EXPECT_EQ(read.rows[0][313], 159);
     EXPECT_EQ(read.rows[0][542], -100);
     EXPECT_EQ(read.rows[0][587], 255);
+    EXPECT_EQ(read.rows[0][650], 32767);
+    EXPECT_EQ(read.rows[0][651], -32768);
+    EXPECT_EQ(read.rows[0][652], 1) << "a centre within the range stays";
 }
 
 TEST(SettingsFileFormat, EditorLineEndsAndTrailingBlankLinesAreRead) {
@@ -172,6 +179,13 @@ TEST(SettingsFileFormat, EditorLineEndsAndTrailingBlankLinesAreRead) {
     SettingsFileContents read;
     EXPECT_EQ(ParseSettingsFile(crlf + "\r\n\r\n", kSettingsFileTag, &read), SETTINGS_FILE_OK);
     EXPECT_EQ(read.rows[2][20], 152);
+    // An editor saving in UTF-8 puts a byte-order mark before the tag.
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(ParseSettingsFile(mark + crlf, kSettingsFileTag, &read), SETTINGS_FILE_OK);
+    DialogStateContents state;
+    EXPECT_EQ(ParseDialogStateFile(mark + Fixture("dialog_golden.ini") + "\n\n", &state),
+              SETTINGS_FILE_OK);
+    EXPECT_EQ(state.tool, 2);
 }
 
 TEST(SettingsFileFormat, DamagedFilesAreRefused) {
@@ -204,6 +218,10 @@ TEST(SettingsFileFormat, DamagedFilesAreRefused) {
         {"cut inside the curves", FirstLines(golden, 3 + 310 + 5), SETTINGS_FILE_TRUNCATED},
         {"last line missing", FirstLines(golden, 1423), SETTINGS_FILE_TRUNCATED},
         {"more than three sets", golden + "7\n", SETTINGS_FILE_EXTRA_LINES},
+        {"a number with a plus", WithLine(golden, 40, "+3"), SETTINGS_FILE_BAD_NUMBER},
+        {"an empty line among the numbers", WithLine(golden, 40, "") + "\n",
+         SETTINGS_FILE_BAD_NUMBER},
+        {"a mark that is not UTF-8's", "\xFF\xFE" + golden, SETTINGS_FILE_BAD_TAG},
     };
     for (const auto& c : cases) {
         SettingsFileContents read;
@@ -298,12 +316,14 @@ class SettingsFilesOnDisk : public ::testing::Test {
         block = InstallFreshParameterBlock();
         ResetArrayTables();
         SystemCallsReset();
+        SettingsFilesBegin(true);
         CreateControl(CTL_MODE, CONTROL_COMBOBOX, "Easy\nQuick", 1, 1, 50, 50, 0, 0, 0, -1);
         CreateControl(CTL_PREVIEW_TAB, CONTROL_TAB, "1\n2\n3", 1, 1, 50, 50, 0, 0, 0, -1);
         path = folder.File("Greyloom.ini");
     }
     void TearDown() override {
         SystemCallsReset();
+        SettingsFilesBegin(true);
         ReleaseAllArrays();
         gParams = nullptr;
         EffectContextReset();
@@ -404,18 +424,24 @@ TEST_F(SettingsFilesOnDisk, AFolderWhereTheFileIsExpected) {
     EXPECT_FALSE(PathExists(path + ".bak"));
 }
 
-TEST_F(SettingsFilesOnDisk, ADamagedFileChangesNothingAndIsKeptBeside) {
+TEST_F(SettingsFilesOnDisk, ADamagedFileChangesNothingAndIsKeptBesideItsEarlierBackups) {
     const std::string golden = Fixture("settings_golden.ini");
     const std::string damaged[] = {
         "",
         std::string("\x89PNG\r\n\x1a\n\x00\x00", 10),
         WithLine(golden, 3 + 310, "17"),
         FirstLines(golden, 700),
-        golden + std::string(2 << 20, '9'),  // longer than any settings file
+        WithLine(golden, 50, "12a"),
+        golden + std::string(10 << 20, '9'),  // 10 MB: longer than any settings file
     };
+    // A backup name that a folder has taken is passed over.
+    CreateDirectoryA((path + ".bak2").c_str(), nullptr);
+    const char* kBackups[] = {".bak", ".bak1", ".bak3", ".bak4", ".bak5", ".bak6"};
     SettingsFileContents before;
     for (SettingsRow& row : before.rows) row.fill(4321);
-    for (const std::string& bytes : damaged) {
+    for (size_t i = 0; i < std::size(damaged); ++i) {
+        const std::string& bytes = damaged[i];
+        SCOPED_TRACE(i);
         FillRows(before);
         SetControlValue(CTL_PREVIEW_TAB, 2);
         SetControlValue(CTL_MODE, 0);
@@ -423,16 +449,117 @@ TEST_F(SettingsFilesOnDisk, ADamagedFileChangesNothingAndIsKeptBeside) {
         EXPECT_EQ(ReadSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, "",
                                    CTL_PREVIEW_TAB, 0),
                   0);
-        for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(Row(r), before.rows[r]) << bytes.size();
+        for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(Row(r), before.rows[r]);
         EXPECT_EQ(GetControlValue(CTL_PREVIEW_TAB), 2);
         EXPECT_EQ(GetControlValue(CTL_MODE), 0);
         EXPECT_FALSE(PathExists(path)) << "the first start writes a fresh file";
-        EXPECT_EQ(FileText(path + ".bak"), bytes);
+        EXPECT_EQ(FileText(path + kBackups[i]), bytes);
+        // Every earlier backup is still there as it was.
+        for (size_t earlier = 0; earlier < i; ++earlier)
+            EXPECT_EQ(FileText(path + kBackups[earlier]), damaged[earlier]) << earlier;
+        ASSERT_EQ(gSettingsFiles.notices.size(), i + 1) << "each damage is noted for the user";
+        EXPECT_EQ(gSettingsFiles.notices[i].path, path);
+        EXPECT_EQ(gSettingsFiles.notices[i].backup, path + kBackups[i]);
     }
+    EXPECT_TRUE(gSettingsFiles.heldPaths.empty());
+    ASSERT_EQ(
+        WriteSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, CTL_PREVIEW_TAB), 1)
+        << "the fresh file takes the damaged one's place";
+
     DialogStateContents state;
-    WriteFileText(folder.File("Greyloomdialog.ini"), "Greyloom2.0\n12\n");
-    EXPECT_EQ(ReadDialogStateFile(folder.File("Greyloomdialog.ini").c_str(), &state), 0);
-    EXPECT_EQ(FileText(folder.File("Greyloomdialog.ini.bak")), "Greyloom2.0\n12\n");
+    const std::string statePath = folder.File("Greyloomdialog.ini");
+    WriteFileText(statePath + ".bak", "an older backup\n");
+    WriteFileText(statePath, "Greyloom2.0\n12\n");
+    EXPECT_EQ(ReadDialogStateFile(statePath.c_str(), &state), 0);
+    EXPECT_EQ(FileText(statePath + ".bak"), "an older backup\n");
+    EXPECT_EQ(FileText(statePath + ".bak1"), "Greyloom2.0\n12\n");
+    EXPECT_EQ(gSettingsFiles.notices.back().backup, statePath + ".bak1");
+}
+
+// A damaged or unreadable file that cannot be moved aside may still hold what the user had: it
+// stays where it is, as it is, and no save of this session writes over it.
+TEST_F(SettingsFilesOnDisk, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    const std::string golden = Fixture("settings_golden.ini");
+    const std::string statePath = folder.File("Greyloomdialog.ini");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool heldByOther;  // another program has the file open,
+        DWORD share;       // sharing this with others
+        bool failMove;     // the rename fails (a folder the user may not write in)
+    } cases[] = {
+        {"the rename fails", WithLine(golden, 50, "12a"), false, 0, true},
+        {"held without delete sharing", WithLine(golden, 50, "12a"), true, FILE_SHARE_READ, false},
+        {"held without any sharing", golden, true, 0, false},
+    };
+    FillRows(GoldenSettings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsFilesBegin(true);
+        for (const std::string& file : {path, statePath}) {
+            WriteFileText(file, c.bytes);
+            RemoveTree(file + ".bak");
+            DeleteFileA((file + ".bak").c_str());
+        }
+        HANDLE held[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+        if (c.heldByOther) {
+            held[0] = CreateFileA(path.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+            held[1] = CreateFileA(statePath.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
+            ASSERT_NE(held[0], INVALID_HANDLE_VALUE);
+        }
+        if (c.failMove) gSystem.moveFileEx = file_faults::FailingMove;
+        EXPECT_EQ(ReadSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, "",
+                                   CTL_PREVIEW_TAB, 1),
+                  0);
+        DialogStateContents state;
+        EXPECT_EQ(ReadDialogStateFile(statePath.c_str(), &state), 0);
+        SystemCallsReset();
+        EXPECT_TRUE(SettingsFileHeld(path.c_str()));
+        EXPECT_TRUE(SettingsFileHeld(statePath.c_str()));
+        ASSERT_EQ(gSettingsFiles.notices.size(), 2u);
+        EXPECT_EQ(gSettingsFiles.notices[0].path, path);
+        EXPECT_EQ(gSettingsFiles.notices[0].backup, "") << "said to be left in place";
+        EXPECT_EQ(
+            WriteSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, CTL_PREVIEW_TAB),
+            0);
+        EXPECT_EQ(WriteDialogStateFile(statePath.c_str(), kSettingsFileTag, 1, 0, "", 0, nullptr, 0,
+                                       CTL_PRESET_LIST),
+                  0);
+        for (HANDLE handle : held)
+            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        for (const std::string& file : {path, statePath}) {
+            EXPECT_EQ(FileText(file), c.bytes) << file;
+            EXPECT_FALSE(PathExists(file + ".bak")) << file;
+        }
+    }
+    // The next session reads the file afresh: once it can be moved, it is.
+    SettingsFilesBegin(true);
+    EXPECT_FALSE(SettingsFileHeld(path.c_str()));
+    EXPECT_EQ(
+        WriteSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, CTL_PREVIEW_TAB), 1);
+}
+
+// Without the dialog no one would hear of the damage and nothing is written: the file is left
+// for the next dialog, which moves it aside and says so.
+TEST_F(SettingsFilesOnDisk, ARunWithoutTheDialogLeavesADamagedFileAlone) {
+    const std::string damaged = WithLine(Fixture("settings_golden.ini"), 50, "12a");
+    WriteFileText(path, damaged);
+    FillRows(GoldenSettings());
+    SettingsFilesBegin(false);
+    EXPECT_EQ(ReadSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, "",
+                               CTL_PREVIEW_TAB, 1),
+              0);
+    EXPECT_EQ(FileText(path), damaged);
+    EXPECT_FALSE(PathExists(path + ".bak"));
+    EXPECT_TRUE(gSettingsFiles.notices.empty());
+    SettingsFilesBegin(true);
+    EXPECT_EQ(ReadSettingsFile(ARRAY_SETTINGS_ROWS, path.c_str(), kSettingsFileTag, "",
+                               CTL_PREVIEW_TAB, 1),
+              0);
+    EXPECT_EQ(FileText(path + ".bak"), damaged);
+    EXPECT_EQ(gSettingsFiles.notices.size(), 1u);
 }
 
 TEST_F(SettingsFilesOnDisk, DialogStateFileWrittenAndReadBack) {

@@ -58,6 +58,7 @@ void Answer(HostSession& session, HWND box, const MessageBoxContents& contents, 
         if (!pressed) pressed = &contents.buttons[0];
     }
     record.answer = pressed->id;
+    if (session.options.messageBoxSeen) session.options.messageBoxSeen(box);
     {
         std::lock_guard<std::mutex> lock(session.watchLock);
         session.log.messageBoxes.push_back(record);

@@ -101,6 +101,9 @@ struct HostOptions {
     int32_t abortAfterCalls = -1;       // abortProc says "abort" from call N+1 on; -1 never
     std::deque<int> messageBoxAnswers;  // used in order; then defaultAnswer
     int defaultAnswer = ANSWER_DEFAULT_BUTTON;
+    // Called with each message box before it is answered (on the host thread for the boxes
+    // of that thread, which are not yet shown then): a test takes the box's picture.
+    std::function<void(HWND)> messageBoxSeen;
     bool pickerCancels = false;  // the host's colour picker is cancelled
     HostRGBColor pickerColor = {0x8000, 0x4000, 0x2000};
     CallbackFault callbackFault;
