@@ -27,6 +27,7 @@ constexpr char kOwnProcProperty[] = "GreyloomListViewProc";
 constexpr char kNotAvailable[] = "Not Available";
 // A stored item text stays below this, so that the record keeps room for its terminator.
 constexpr size_t kItemTextLimitBytes = 1022;
+constexpr int32_t kItemMarginPx = 2;  // a list's gaps before and after an item's text
 
 const ControlItemOps* ItemOpsOf(const ControlRecord& record) {
     return ControlClassOf(record.controlClass).items;
@@ -36,6 +37,39 @@ bool CopyFitting(const std::string& text, char* out, size_t size) {
     if (!out || text.size() + 1 > size) return false;
     memcpy(out, text.c_str(), text.size() + 1);
     return true;
+}
+
+// Column widths given to value lists, pixels; 0 = shared out. Written by SetControlItemSize and
+// ForgetValueListColumnWidth.
+int32_t gValueListColumnWidth[kControlCount];
+
+// The columns a multi-column list fills: each holds as many items as its height shows, one in
+// a page selector's strip, all of them in a short list of pages stacked in a narrow box.
+int32_t ValueListColumns(int32_t itemCount, int32_t clientHeightPx, int32_t itemHeightPx) {
+    if (itemCount <= 0) return 0;
+    const int32_t rows = itemHeightPx > 0 ? std::max(1, clientHeightPx / itemHeightPx) : 1;
+    return (itemCount + rows - 1) / rows;
+}
+
+// The widest item text of a list in the font it draws with, pixels.
+int32_t WidestListItemPx(HWND list) {
+    HDC dc = GetDC(list);
+    if (!dc) return 0;
+    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(list, WM_GETFONT, 0, 0)));
+    int32_t widest = 0;
+    const int32_t count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int32_t item = 0; item < count; ++item) {
+        const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(item), 0);
+        if (length == LB_ERR) continue;
+        std::string text(size_t(length) + 1, '\0');
+        SendMessageA(list, LB_GETTEXT, WPARAM(item), LPARAM(&text[0]));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, text.c_str(), int(length), &size);
+        widest = std::max(widest, int32_t(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return widest;
 }
 
 // --- Lists and value lists ---------------------------------------------------------------------
@@ -598,8 +632,46 @@ int32_t SetListViewItemImage(int32_t n, int32_t item, int32_t image) {
     return int32_t(SendMessageA(window, LVM_SETITEMA, 0, LPARAM(&entry)));
 }
 
+void LayOutValueListColumns(int32_t n) {
+    const ControlRecord* record = UsedControlRecord(n);
+    if (!record || !record->window || record->controlClass != CONTROL_VALUELIST) return;
+    // The size is the control's, not its window's: while the dialog is built hidden, the
+    // window's move to its place waits.
+    RECT frame = {}, client = {};
+    GetWindowRect(record->window, &frame);
+    GetClientRect(record->window, &client);
+    const int32_t insideWidth =
+        DialogUnitsToPixelsX(record->width) - ((frame.right - frame.left) - client.right);
+    const int32_t insideHeight =
+        DialogUnitsToPixelsY(record->height) - ((frame.bottom - frame.top) - client.bottom);
+    const int32_t columns =
+        ValueListColumns(int32_t(SendMessageA(record->window, LB_GETCOUNT, 0, 0)), insideHeight,
+                         int32_t(SendMessageA(record->window, LB_GETITEMHEIGHT, 0, 0)));
+    if (columns <= 0) return;
+    // The columns share the list's inside: a column that ends beyond it would be scrolled into
+    // view when chosen and push the first one out. A width given to the list is widened for an
+    // item that would be cut (a language's longer word), within that share.
+    const int32_t shared = std::max(1, insideWidth / columns);
+    const int32_t given = gValueListColumnWidth[n];
+    const int32_t width =
+        given > 0
+            ? std::min(std::max(given, WidestListItemPx(record->window) + kItemMarginPx), shared)
+            : shared;
+    SendMessageA(record->window, LB_SETCOLUMNWIDTH, WPARAM(width), 0);
+    SendMessageA(record->window, LB_SETHORIZONTALEXTENT, WPARAM(width * columns), 0);
+}
+
+void ForgetValueListColumnWidth(int32_t n) {
+    if (n >= 0 && n < kControlCount) gValueListColumnWidth[n] = 0;
+}
+
 int32_t SetControlItemSize(int32_t n, int32_t width, int32_t height, int32_t withLabels) {
     const ControlRecord* record = UsedControlRecord(n);
+    if (record && record->controlClass == CONTROL_VALUELIST) {
+        gValueListColumnWidth[n] = std::max(width, 0);
+        LayOutValueListColumns(n);
+        return 1;
+    }
     if (!record || !record->window) return 0;
     if (record->controlClass == CONTROL_TOOLBAR)
         return int32_t(
