@@ -71,6 +71,7 @@ constexpr int32_t kHelpTextNone = 400;
 constexpr int32_t kHelpSliderTail = 409;
 constexpr int32_t kHelpTabTail = 412;
 constexpr int32_t kGroupFlagCount = kDialogStateGroupFlags;
+constexpr int32_t kMaskPagesColumnUnits = 48;
 
 // The context's histogram mark and its scratch word: the first word of the scratch area is
 // the effect's, cleared at every run start.
@@ -270,6 +271,9 @@ int32_t ClickLanguage(int32_t) {
     SetControlTextFormat(CTL_MULTI_CPU_OFF, ShortText(kMultiCpuTextId, "Multi-CPU Off (%d CPUs)"),
                          int(GetProcessorCount()));
     RefreshControl(IsVisualStyleActive() ? CTL_SIDE_TAB : CTL_PREVIEW_TAB, 1);
+    // The classic look's mask pages keep columns of one width in either language.
+    if (!IsVisualStyleActive() || GetWindowsVersion() < WINVER_VISTA)
+        SetControlItemSize(CTL_MASK_PAGES, DialogUnitsToPixelsX(kMaskPagesColumnUnits), -1, 0);
     return 0;
 }
 

@@ -1020,3 +1020,39 @@ TEST(EffectDialog, APaintOfATabLeavesItsSheetsControlsStanding) {
     });
     EXPECT_EQ(result, HOST_USER_CANCELLED);
 }
+
+namespace {
+RECT ScreenRectOf(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+}  // namespace
+
+// Photography Mode's "More..." texts are blue from the start, not only once the mouse has
+// been over them.
+TEST(EffectDialog, PhotographyModesMoreTextsAreBlueBeforeTheMouseComes) {
+    RememberQuickDialog();
+    auto session = OpenEffectPlugin(120, 80, false);
+    const int16_t result = RunEffectDialog(*session, [](Driver& driver) {
+        EnterAdvancedModeAtRest(driver);
+        MoveCursorTo({1, 1});
+        Choose(driver, CTL_MODE, kPhotographyMode);
+        for (int32_t n = CTL_MORE_COLOR_FILM; n <= CTL_MORE_FRAME; ++n) {
+            HWND text = driver.ControlWindow(n);
+            WaitUntilPainted(text);
+            const RECT rect = ScreenRectOf(text);
+            const ScreenPicture picture = ScreenPictureOf(rect);
+            int blue = 0, other = 0;
+            for (COLORREF c : picture.pixels) {
+                if (GetBValue(c) > 160 && GetRValue(c) < 100 && GetGValue(c) < 100) ++blue;
+                if (GetRValue(c) > 160 && GetBValue(c) < 100) ++other;
+            }
+            driver.Check(blue > 10 && other == 0,
+                         "\"More...\" " + std::to_string(n) + " is written in blue");
+        }
+        driver.End(IDCANCEL);
+    });
+    EXPECT_EQ(result, HOST_USER_CANCELLED);
+}

@@ -19,6 +19,9 @@
 #include "dialog/control_texts.h"
 #include "dialog/dialog_input.h"
 #include "dialog/dialog_services.h"
+#include "dialog/dialog_units.h"
+#include "dialog/visual_styles.h"
+#include "dialog/windows_version.h"
 #include "effect/builtin_presets.h"
 #include "effect/command_buttons.h"
 #include "effect/control_table.h"
@@ -690,6 +693,19 @@ TEST_F(Reactions, ADialogBuiltAnewStandsInTheAdvancedLayoutWhateverTheLastOneEnd
     ExpectSameLayout(TakeLayout(), advanced);
     Choose(CTL_MODE, 1);
     EXPECT_EQ(Y(20), advanced.y[20] - 105) << "and Quick Edit moves from there once";
+}
+
+// In the classic look the mask pages keep columns of 48 units through a language switch,
+// whatever the width of their items' texts.
+TEST_F(Reactions, LanguageSwitchKeepsTheMaskPagesColumnsAtTheirWidth) {
+    if (IsVisualStyleActive() && GetWindowsVersion() >= WINVER_VISTA) GTEST_SKIP();
+    for (int32_t language : {1, 0}) {
+        SetControlValue(CTL_LANGUAGE, language);
+        FireControlEvent(CTL_LANGUAGE, EVENT_CLICKED, 1 - language);
+        RECT item = {};
+        SendMessageA(ControlRecordAt(CTL_MASK_PAGES)->window, LB_GETITEMRECT, 0, LPARAM(&item));
+        EXPECT_EQ(item.right - item.left, DialogUnitsToPixelsX(48)) << "language " << language;
+    }
 }
 
 // --- Labels --------------------------------------------------------------------------------------
