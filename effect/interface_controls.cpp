@@ -111,7 +111,7 @@ int32_t ClickMainTab(int32_t previous) {
         else if (previous == kSheetPresets)
             TogglePresetPanel(0, kMarkerApplyState);
     }
-    if (HueBarShown()) FireControlEvent(CTL_HUE_RANGE, EVENT_DRAW_ITEM, 0);
+    if (HueBarShown()) RedrawHueRange();
     return 0;
 }
 
@@ -577,6 +577,10 @@ void HandleDialogShown() {
 }
 
 int32_t HandleDrawItem(int32_t control, bool* known) {
+    if (control == CTL_HUE_RANGE) {
+        RedrawHueRange();
+        return 1;
+    }
     if (control == CTL_NAVIGATOR) return DrawNavigator(CTL_NAVIGATOR, kNavigatorArray);
     if (control == CTL_CURVE) return DrawCurvePanel();
     if (control == CTL_HISTOGRAM) {
