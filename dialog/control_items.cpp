@@ -51,27 +51,6 @@ int32_t ValueListColumns(int32_t itemCount, int32_t clientHeightPx, int32_t item
     return (itemCount + rows - 1) / rows;
 }
 
-// The widest item text of a list in the font it draws with, pixels.
-int32_t WidestListItemPx(HWND list) {
-    HDC dc = GetDC(list);
-    if (!dc) return 0;
-    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(list, WM_GETFONT, 0, 0)));
-    int32_t widest = 0;
-    const int32_t count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int32_t item = 0; item < count; ++item) {
-        const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(item), 0);
-        if (length == LB_ERR) continue;
-        std::string text(size_t(length) + 1, '\0');
-        SendMessageA(list, LB_GETTEXT, WPARAM(item), LPARAM(&text[0]));
-        SIZE size = {};
-        GetTextExtentPoint32A(dc, text.c_str(), int(length), &size);
-        widest = std::max(widest, int32_t(size.cx));
-    }
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
-    return widest;
-}
-
 // --- Lists and value lists ---------------------------------------------------------------------
 
 int32_t ListCount(const ControlRecord& record) {
@@ -158,6 +137,22 @@ HDC gMeasuringContext = nullptr;
 
 // The widest of texts in font, in pixels, measured in a memory context: a window's context
 // would cost a visible-region computation among the dialog's hundreds of controls each time.
+// The item texts of a list or a combo box's list, read through the class's own messages.
+std::vector<std::string> WindowItemTexts(HWND window, UINT countMessage, UINT lengthMessage,
+                                         UINT textMessage) {
+    std::vector<std::string> items;
+    const int count = int(SendMessageA(window, countMessage, 0, 0));
+    for (int item = 0; item < count; ++item) {
+        const LRESULT length = SendMessageA(window, lengthMessage, WPARAM(item), 0);
+        if (length < 0) continue;
+        std::string text(size_t(length) + 1, '\0');
+        SendMessageA(window, textMessage, WPARAM(item), LPARAM(&text[0]));
+        text.resize(size_t(length));
+        items.push_back(text);
+    }
+    return items;
+}
+
 int32_t WidestTextPx(HFONT font, const std::vector<std::string>& texts) {
     if (!gMeasuringContext) gMeasuringContext = CreateCompatibleDC(nullptr);
     const HDC context = gMeasuringContext;
@@ -171,6 +166,12 @@ int32_t WidestTextPx(HFONT font, const std::vector<std::string>& texts) {
     }
     SelectObject(context, old);
     return widest;
+}
+
+// The widest item text of a list in the font it draws with, pixels.
+int32_t WidestListItemPx(HWND list) {
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    return WidestTextPx(font, WindowItemTexts(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT));
 }
 
 // The monitor's work area (without the task bar); the primary screen when the monitor cannot
@@ -402,17 +403,8 @@ bool StepSelection(HWND window, int32_t step) {
 
 void FitComboDroppedList(HWND combo) {
     if (!combo) return;
-    std::vector<std::string> items;
-    const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int item = 0; item < count; ++item) {
-        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(item), 0);
-        if (length == CB_ERR) continue;
-        std::string text(size_t(length) + 1, '\0');
-        SendMessageA(combo, CB_GETLBTEXT, WPARAM(item), LPARAM(&text[0]));
-        text.resize(size_t(length));
-        items.push_back(text);
-    }
-    ComboWidenDroppedList(combo, items, true);
+    ComboWidenDroppedList(combo, WindowItemTexts(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT),
+                          true);
 }
 
 void ReleaseComboMeasuring() {
