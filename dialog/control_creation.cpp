@@ -241,8 +241,10 @@ bool CreateListWindows(ControlBuild& build) {
     record.value = record.initialValue = -1;
     record.min = -1;
     record.max = 65535;
-    record.backgroundColor = GetSysColor(COLOR_BTNFACE);
-    record.backgroundBrush = CreateSolidBrush(record.backgroundColor);
+    // Painted on the button face, while its colour stays the default: a list the effect gives
+    // no colour reports none.
+    record.backgroundColor = COLORREF(-1);
+    record.backgroundBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     return record.window && MakeLabel(build, SS_RIGHT, "");
 }
 
@@ -258,8 +260,9 @@ bool CreateComboWindows(ControlBuild& build) {
     return MakeLabel(build, SS_RIGHT, "");
 }
 
+// A combo box starts on its first item; only lists and list views start with none chosen.
 void ComboRecordDefaults(ControlRecord& record) {
-    record.value = record.initialValue = -1;
+    record.value = record.initialValue = 0;
     record.min = -1;
     record.max = 65535;
 }
@@ -546,6 +549,7 @@ int32_t CreateControl(int32_t n, int32_t controlClass, const char* text, int32_t
     if (record.inUse) DeleteControl(n);
     NextControlGeneration(n);
     ForgetPendingPlace(n);
+    ForgetValueListColumnWidth(n);
     NoteControlCreated(n);
     record.inUse = 0;
     ResetCreatedRecord(record, controlClass);

@@ -27,6 +27,7 @@ constexpr char kOwnProcProperty[] = "GreyloomListViewProc";
 constexpr char kNotAvailable[] = "Not Available";
 // A stored item text stays below this, so that the record keeps room for its terminator.
 constexpr size_t kItemTextLimitBytes = 1022;
+constexpr int32_t kItemMarginPx = 2;  // a list's gaps before and after an item's text
 
 const ControlItemOps* ItemOpsOf(const ControlRecord& record) {
     return ControlClassOf(record.controlClass).items;
@@ -36,6 +37,18 @@ bool CopyFitting(const std::string& text, char* out, size_t size) {
     if (!out || text.size() + 1 > size) return false;
     memcpy(out, text.c_str(), text.size() + 1);
     return true;
+}
+
+// Column widths given to value lists, pixels; 0 = shared out. Written by SetControlItemSize and
+// ForgetValueListColumnWidth.
+int32_t gValueListColumnWidth[kControlCount];
+
+// The columns a multi-column list fills: each holds as many items as its height shows, one in
+// a page selector's strip, all of them in a short list of pages stacked in a narrow box.
+int32_t ValueListColumns(int32_t itemCount, int32_t clientHeightPx, int32_t itemHeightPx) {
+    if (itemCount <= 0) return 0;
+    const int32_t rows = itemHeightPx > 0 ? std::max(1, clientHeightPx / itemHeightPx) : 1;
+    return (itemCount + rows - 1) / rows;
 }
 
 // --- Lists and value lists ---------------------------------------------------------------------
@@ -124,6 +137,22 @@ HDC gMeasuringContext = nullptr;
 
 // The widest of texts in font, in pixels, measured in a memory context: a window's context
 // would cost a visible-region computation among the dialog's hundreds of controls each time.
+// The item texts of a list or a combo box's list, read through the class's own messages.
+std::vector<std::string> WindowItemTexts(HWND window, UINT countMessage, UINT lengthMessage,
+                                         UINT textMessage) {
+    std::vector<std::string> items;
+    const int count = int(SendMessageA(window, countMessage, 0, 0));
+    for (int item = 0; item < count; ++item) {
+        const LRESULT length = SendMessageA(window, lengthMessage, WPARAM(item), 0);
+        if (length < 0) continue;
+        std::string text(size_t(length) + 1, '\0');
+        SendMessageA(window, textMessage, WPARAM(item), LPARAM(&text[0]));
+        text.resize(size_t(length));
+        items.push_back(text);
+    }
+    return items;
+}
+
 int32_t WidestTextPx(HFONT font, const std::vector<std::string>& texts) {
     if (!gMeasuringContext) gMeasuringContext = CreateCompatibleDC(nullptr);
     const HDC context = gMeasuringContext;
@@ -137,6 +166,12 @@ int32_t WidestTextPx(HFONT font, const std::vector<std::string>& texts) {
     }
     SelectObject(context, old);
     return widest;
+}
+
+// The widest item text of a list in the font it draws with, pixels.
+int32_t WidestListItemPx(HWND list) {
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    return WidestTextPx(font, WindowItemTexts(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT));
 }
 
 // The monitor's work area (without the task bar); the primary screen when the monitor cannot
@@ -368,17 +403,8 @@ bool StepSelection(HWND window, int32_t step) {
 
 void FitComboDroppedList(HWND combo) {
     if (!combo) return;
-    std::vector<std::string> items;
-    const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int item = 0; item < count; ++item) {
-        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(item), 0);
-        if (length == CB_ERR) continue;
-        std::string text(size_t(length) + 1, '\0');
-        SendMessageA(combo, CB_GETLBTEXT, WPARAM(item), LPARAM(&text[0]));
-        text.resize(size_t(length));
-        items.push_back(text);
-    }
-    ComboWidenDroppedList(combo, items, true);
+    ComboWidenDroppedList(combo, WindowItemTexts(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT),
+                          true);
 }
 
 void ReleaseComboMeasuring() {
@@ -598,8 +624,46 @@ int32_t SetListViewItemImage(int32_t n, int32_t item, int32_t image) {
     return int32_t(SendMessageA(window, LVM_SETITEMA, 0, LPARAM(&entry)));
 }
 
+void LayOutValueListColumns(int32_t n) {
+    const ControlRecord* record = UsedControlRecord(n);
+    if (!record || !record->window || record->controlClass != CONTROL_VALUELIST) return;
+    // The size is the control's, not its window's: while the dialog is built hidden, the
+    // window's move to its place waits.
+    RECT frame = {}, client = {};
+    GetWindowRect(record->window, &frame);
+    GetClientRect(record->window, &client);
+    const int32_t insideWidth =
+        DialogUnitsToPixelsX(record->width) - ((frame.right - frame.left) - client.right);
+    const int32_t insideHeight =
+        DialogUnitsToPixelsY(record->height) - ((frame.bottom - frame.top) - client.bottom);
+    const int32_t columns =
+        ValueListColumns(int32_t(SendMessageA(record->window, LB_GETCOUNT, 0, 0)), insideHeight,
+                         int32_t(SendMessageA(record->window, LB_GETITEMHEIGHT, 0, 0)));
+    if (columns <= 0) return;
+    // The columns share the list's inside: a column that ends beyond it would be scrolled into
+    // view when chosen and push the first one out. A width given to the list is widened for an
+    // item that would be cut (a language's longer word), within that share.
+    const int32_t shared = std::max(1, insideWidth / columns);
+    const int32_t given = gValueListColumnWidth[n];
+    const int32_t width =
+        given > 0
+            ? std::min(std::max(given, WidestListItemPx(record->window) + kItemMarginPx), shared)
+            : shared;
+    SendMessageA(record->window, LB_SETCOLUMNWIDTH, WPARAM(width), 0);
+    SendMessageA(record->window, LB_SETHORIZONTALEXTENT, WPARAM(width * columns), 0);
+}
+
+void ForgetValueListColumnWidth(int32_t n) {
+    if (n >= 0 && n < kControlCount) gValueListColumnWidth[n] = 0;
+}
+
 int32_t SetControlItemSize(int32_t n, int32_t width, int32_t height, int32_t withLabels) {
     const ControlRecord* record = UsedControlRecord(n);
+    if (record && record->controlClass == CONTROL_VALUELIST) {
+        gValueListColumnWidth[n] = std::max(width, 0);
+        LayOutValueListColumns(n);
+        return 1;
+    }
     if (!record || !record->window) return 0;
     if (record->controlClass == CONTROL_TOOLBAR)
         return int32_t(

@@ -76,8 +76,15 @@ int32_t SetListViewItemGroup(int32_t n, int32_t item, int32_t groupId);
 int32_t SetListViewImageList(int32_t n, int32_t slot);
 int32_t SetListViewItemImage(int32_t n, int32_t item, int32_t image);
 // Toolbars: the button size; list views: the icon spacing from the item rectangle (with or
-// without the labels), widened by width and height (negative: nothing added).
+// without the labels), widened by width and height (negative: nothing added); value lists: the
+// width of each column in pixels (0: the list's inside shared out among its columns), kept for
+// the items the list is given later.
 int32_t SetControlItemSize(int32_t n, int32_t width, int32_t height, int32_t withLabels);
+// Lays out the columns of value list n for its items: each column as many items high as the
+// list shows, at the width given to the list or else sharing its inside.
+void LayOutValueListColumns(int32_t n);
+// A control made anew under number n has no column width of its own.
+void ForgetValueListColumnWidth(int32_t n);
 int32_t SetListViewExStyle(int32_t n, uint32_t bits);
 int32_t ClearListViewExStyle(int32_t n, uint32_t bits);
 int32_t EnableListViewGroups(int32_t n, int32_t on);

@@ -27,14 +27,6 @@
 
 namespace {
 
-// The columns a multi-column list fills: each holds as many items as its height shows, one in
-// a page selector's strip, all of them in a short list of pages stacked in a narrow box.
-int32_t ValueListColumns(int32_t itemCount, int32_t clientHeightPx, int32_t itemHeightPx) {
-    if (itemCount <= 0) return 0;
-    const int32_t rows = itemHeightPx > 0 ? std::max(1, clientHeightPx / itemHeightPx) : 1;
-    return (itemCount + rows - 1) / rows;
-}
-
 void FillList(HWND window, UINT reset, UINT add, const std::string& text, bool skipEmptyText) {
     SendMessageA(window, reset, 0, 0);
     if (skipEmptyText && text.empty()) return;
@@ -122,26 +114,7 @@ int32_t ShowCaptionText(int32_t, ControlRecord& record, const std::string& expan
 
 int32_t ShowListText(int32_t n, ControlRecord& record, const std::string& expanded) {
     if (record.window) FillList(record.window, LB_RESETCONTENT, LB_ADDSTRING, expanded, false);
-    if (record.window && record.controlClass == CONTROL_VALUELIST) {
-        // The columns share the list's inside: a column that ends beyond it would be scrolled
-        // into view when chosen and push the first one out. The size is the control's, not its
-        // window's: while the dialog is built hidden, the window's move to its place waits.
-        RECT frame = {}, client = {};
-        GetWindowRect(record.window, &frame);
-        GetClientRect(record.window, &client);
-        const int32_t insideWidth =
-            DialogUnitsToPixelsX(record.width) - ((frame.right - frame.left) - client.right);
-        const int32_t insideHeight =
-            DialogUnitsToPixelsY(record.height) - ((frame.bottom - frame.top) - client.bottom);
-        const int32_t columns =
-            ValueListColumns(int32_t(SendMessageA(record.window, LB_GETCOUNT, 0, 0)), insideHeight,
-                             int32_t(SendMessageA(record.window, LB_GETITEMHEIGHT, 0, 0)));
-        if (columns > 0) {
-            const int32_t width = std::max(1, insideWidth / columns);
-            SendMessageA(record.window, LB_SETCOLUMNWIDTH, WPARAM(width), 0);
-            SendMessageA(record.window, LB_SETHORIZONTALEXTENT, WPARAM(width * columns), 0);
-        }
-    }
+    LayOutValueListColumns(n);
     SetControlValue(n, record.value);
     return 0;
 }

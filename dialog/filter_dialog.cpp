@@ -819,6 +819,11 @@ INT_PTR OnControlColor(HDC dc, HWND window) {
         if (record->backgroundColor == COLORREF(-1)) {
             if (ControlClassHas(record->controlClass, CLASSTRAIT_RANGED)) return FALSE;
             SetBkMode(dc, TRANSPARENT);
+            // A list draws its items on an opaque ground: the colour its own brush paints.
+            LOGBRUSH brush = {};
+            if (GetObjectA(record->backgroundBrush, sizeof brush, &brush) == sizeof brush &&
+                brush.lbStyle == BS_SOLID)
+                SetBkColor(dc, brush.lbColor);
         } else {
             SetBkMode(dc, OPAQUE);
             SetBkColor(dc, record->backgroundColor);

@@ -376,7 +376,7 @@ const ControlTableRow kControlTable[] = {
      -1, -1, 5, 22, 340, 287, -1, -1,
      0, 0, CTLPROP_OWNERDRAW | CTLPROP_HOVER | CTLPROP_CONTEXTMENU, -1, 0,
      BACKGROUND_NONE, 0, -1, THEME_FOLLOW, -1, nullptr, 0, 0, -1, -1, 0,
-     ROW_PSEUDO},
+     ROW_NOT_SCRIPTED | ROW_PSEUDO},
     {CTL_MENU_BAR, CONTROL_TOOLBAR, "Preset\nShow\nDisable\nHelp", nullptr,
      0, 0, 0, kNoDefault, 1, 100,
      -1, -1, 5, 6, 130, 13, 5, 14,

@@ -9,9 +9,11 @@
 
 #include "dialog/control_appearance.h"
 #include "dialog/control_creation.h"
+#include "dialog/control_items.h"
 #include "dialog/control_layout.h"
 #include "dialog/control_record.h"
 #include "dialog/control_texts.h"
+#include "dialog/dialog_services.h"
 #include "dialog/dialog_units.h"
 #include "dialog/dialog_window.h"
 #include "dialog/font_slots.h"
@@ -143,6 +145,8 @@ void ApplySheet(const ControlTableRow& row) {
     const int32_t n = row.number;
     if (row.tab < 0) return;
     SetControlTab(n, row.tab, row.sheet);
+    // The effect pages and the preset list's panel borrow controls; this is where they go back.
+    if (row.flags & ROW_HOME_SHEET) SetControlHomeSheet(n, row.tab, row.sheet);
     if (row.flags & ROW_ALT_POSITION) SetControlAltPosition(n, row.x, row.y, -1, -1);
     if (row.altWidth >= 0) SetControlAltPosition(n, -1, -1, row.altWidth, row.altHeight);
 }
@@ -151,6 +155,10 @@ void ApplyLook(const ControlTableRow& row) {
     const int32_t n = row.number;
     const int32_t background = BackgroundOf(row);
     if (row.backgroundKind != BACKGROUND_NONE) SetControlColor(n, background);
+    if (row.textColor >= 0) SetControlTextColor(n, row.textColor);
+    if (row.theme != THEME_FOLLOW) SetControlTheme(n, row.theme == THEME_EXPLORER ? 1 : 0);
+    if (row.fontSlot >= 0) SetControlFont(n, row.fontSlot);
+    if (row.columnWidth > 0) SetControlItemSize(n, DialogUnitsToPixelsX(row.columnWidth), -1, 0);
     if (row.image) SetControlImage(n, row.image, row.imageOption);
 }
 
@@ -161,29 +169,40 @@ void ApplyBehaviour(const ControlTableRow& row) {
     if (row.flags & ROW_NOT_SCRIPTED) SetControlScripted(n, 0);
 }
 
+// A control's place and window styles as it is created.
+struct Shape {
+    Place place;
+    uint32_t style, exStyle;
+};
+
 // Without the modern look, sliders are a unit lower and value lists trade their border for
-// an edge that matches the dialog's look. Made so from the start: moved afterwards, every one
-// of them would cost the system a pass over the dialog's many siblings.
-Place ClassicPlace(const ControlTableRow& row, Place place) {
-    if (ModernLook()) return place;
-    if (row.controlClass == CONTROL_SLIDER) place.height = kUnthemedSliderHeight;
+// an edge that matches the dialog's look: sunken where visual styles draw the dialog, a thin
+// step where nothing does. Made so from the start: moved or restyled afterwards, every one of
+// them would cost the system a pass over the dialog's many siblings.
+Shape ShapeOf(const ControlTableRow& row) {
+    Shape shape = {PlaceOf(row), row.style, row.exStyle};
+    if (ModernLook()) return shape;
+    if (row.controlClass == CONTROL_SLIDER) shape.place.height = kUnthemedSliderHeight;
     if (row.controlClass == CONTROL_VALUELIST) {
-        const int32_t width = place.width >= 0
-                                  ? place.width
+        const int32_t width = shape.place.width >= 0
+                                  ? shape.place.width
                                   : DefaultControlSize(row.number, row.controlClass, row.style).cx;
-        place.width = width + kValueListWidening;
+        shape.place.width = width + kValueListWidening;
+        shape.style &= ~uint32_t(WS_BORDER);
+        shape.exStyle |= IsVisualStyleActive() ? WS_EX_CLIENTEDGE : WS_EX_STATICEDGE;
     }
-    return place;
+    return shape;
 }
 
 void BuildControl(const ControlTableRow& row) {
     gControlEventContext.control = row.number;
     if (row.flags & ROW_PSEUDO) return ConfigureTemplateWindow(row);
-    const Place place = ClassicPlace(row, PlaceOf(row));
+    const Shape shape = ShapeOf(row);
+    const Place& place = shape.place;
     {
         StartTimingSection timing("build", "create control");
         if (!CreateControl(row.number, row.controlClass, row.text, place.x, place.y, place.width,
-                           place.height, row.style, row.exStyle, row.properties,
+                           place.height, shape.style, shape.exStyle, row.properties,
                            CreationState(row)))
             return;
     }

@@ -150,11 +150,13 @@ void LiftUnderList(const int32_t* controls, int32_t count, int32_t groupCount) {
                                -1);
 }
 
+// The colour boxes and the sliders of the chosen box's brightness, contrast and colour key
+// make room for the list; the tolerance slider below them keeps its place.
 void ShiftSelectiveBoxes() {
     for (int32_t n = CTL_SELECT_COLOR_RED; n <= CTL_SELECT_COLOR_MARK; ++n)
         if (UsedControlRecord(n))
             SetControlPosition(n, -1, GetControlAltPosition(n, 1) + kSelectiveShift, -1, -1);
-    for (int32_t n = CTL_SELECT_BRIGHTNESS; n <= CTL_SELECT_TOLERANCE; ++n)
+    for (int32_t n = CTL_SELECT_BRIGHTNESS; n < CTL_SELECT_TOLERANCE; ++n)
         if (UsedControlRecord(n))
             SetControlPosition(n, -1, GetControlAltPosition(n, 1) + kSelectiveShift, -1, -1);
 }

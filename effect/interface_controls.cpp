@@ -72,6 +72,7 @@ constexpr int32_t kHelpTextNone = 400;
 constexpr int32_t kHelpSliderTail = 409;
 constexpr int32_t kHelpTabTail = 412;
 constexpr int32_t kGroupFlagCount = kDialogStateGroupFlags;
+constexpr int32_t kMaskPagesColumnUnits = 48;
 
 // The context's histogram mark and its scratch word: the first word of the scratch area is
 // the effect's, cleared at every run start.
@@ -111,7 +112,7 @@ int32_t ClickMainTab(int32_t previous) {
         else if (previous == kSheetPresets)
             TogglePresetPanel(0, kMarkerApplyState);
     }
-    if (HueBarShown()) FireControlEvent(CTL_HUE_RANGE, EVENT_DRAW_ITEM, 0);
+    if (HueBarShown()) RedrawHueRange();
     return 0;
 }
 
@@ -271,6 +272,9 @@ int32_t ClickLanguage(int32_t) {
     SetControlTextFormat(CTL_MULTI_CPU_OFF, ShortText(kMultiCpuTextId, "Multi-CPU Off (%d CPUs)"),
                          int(GetProcessorCount()));
     RefreshControl(IsVisualStyleActive() ? CTL_SIDE_TAB : CTL_PREVIEW_TAB, 1);
+    // The classic look's mask pages keep columns of one width in either language.
+    if (!IsVisualStyleActive() || GetWindowsVersion() < WINVER_VISTA)
+        SetControlItemSize(CTL_MASK_PAGES, DialogUnitsToPixelsX(kMaskPagesColumnUnits), -1, 0);
     return 0;
 }
 
@@ -580,6 +584,10 @@ void HandleDialogShown() {
 }
 
 int32_t HandleDrawItem(int32_t control, bool* known) {
+    if (control == CTL_HUE_RANGE) {
+        RedrawHueRange();
+        return 1;
+    }
     if (control == CTL_NAVIGATOR) return DrawNavigator(CTL_NAVIGATOR, kNavigatorArray);
     if (control == CTL_CURVE) return DrawCurvePanel();
     if (control == CTL_HISTOGRAM) {

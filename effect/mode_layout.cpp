@@ -13,11 +13,13 @@
 #include "dialog/control_layout.h"
 #include "dialog/control_texts.h"
 #include "dialog/filter_dialog.h"
+#include "effect/control_event_handler.h"
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
 #include "effect/effect_pages.h"
 #include "effect/preset_lists.h"
 #include "effect/settings_reaction_parts.h"
+#include "effect/tab_area.h"
 #include "effect/preview_tool_state.h"
 #include "effect/tool_buttons.h"
 #include "host/effect_context.h"
@@ -38,6 +40,7 @@ constexpr int32_t kSelectItemColorkey = 2;  // 353's item without a gray swatch
 constexpr int32_t kFirstQuickEyedropperOption = 7, kLastQuickEyedropperOption = 9;
 constexpr int32_t kToolHand = 0, kToolEyedropper = 1, kToolSplitDrag = 4;
 constexpr int32_t kDeferredThumbnailsTimer = 3;
+constexpr int32_t kRemovePanel = -1;  // the effect panel's preset that takes it away
 
 // The controls Quick Edit Mode takes off their sheets: where each lives, and how far it
 // moves (dialog units, up negative) while Quick Edit Mode shows it.
@@ -117,12 +120,33 @@ void SetMainTabs(int32_t shortText) {
     SetControlText(CTL_MAIN_TAB, ShortText(shortText));
 }
 
+// The preset list stands beside the preview, widened, only where the Presets sheet shows it;
+// Quick Edit and Photography Mode show no list and give the preview its width back.
+void SetPresetListWidth(int32_t m, int32_t p) {
+    if (ValueOf(CTL_PRESET_PANEL_TOGGLE) != 1 || ValueOf(CTL_MAIN_TAB) != kSheetPresets) return;
+    const bool listHidden = m == LAYOUT_QUICK_EDIT || m == LAYOUT_PHOTOGRAPHY;
+    const bool listWasHidden = p == LAYOUT_QUICK_EDIT || p == LAYOUT_PHOTOGRAPHY;
+    if (listHidden)
+        TogglePresetPanel(0, kMarkerApplyState);
+    else if ((m != LAYOUT_EASY && p != LAYOUT_EASY) || listWasHidden)
+        // Easy Mode keeps the list as it found it; coming back from a mode that narrowed
+        // it, the list takes the width its toggle still asks for.
+        TogglePresetPanel(1, kMarkerApplyState);
+}
+
 void EnterEasyMode() {
+    const int32_t selected = SelectedPreset();
     gRememberedSheet = ValueOf(CTL_MAIN_TAB);
     SetMainTabs(kTextPresetTab);
     SetControlValue(CTL_MAIN_TAB, kSheetPresets);
     if (gRememberedSheet != kSheetPresets) FireClick(CTL_MAIN_TAB);
+    ShowPresetEffectPanel(EasyModePanelPreset(PresetCategoryFromCombo(), selected));
     RepaintByHiding(CTL_MAIN_TAB);
+}
+
+void LeaveEasyMode() {
+    ShowPresetEffectPanel(kRemovePanel);
+    HideControl(CTL_MAIN_TAB);
 }
 
 // Every control standing on a sheet of the selective page selector.
@@ -220,9 +244,10 @@ int32_t ReactToMode(const ReactionEvent&) {
     const int32_t p = LayoutOfDialog();
     if (m == p && gDialogShown) return 1;
 
+    SetPresetListWidth(m, p);
     LayOutTools(m);
     if (m == LAYOUT_EASY) EnterEasyMode();
-    if (m != LAYOUT_EASY && p == LAYOUT_EASY) HideControl(CTL_MAIN_TAB);
+    if (m != LAYOUT_EASY && p == LAYOUT_EASY) LeaveEasyMode();
     if (m == LAYOUT_QUICK_EDIT && p != LAYOUT_QUICK_EDIT) EnterQuickEdit(p);
     if (m != LAYOUT_QUICK_EDIT && p == LAYOUT_QUICK_EDIT) LeaveQuickEdit();
     for (int32_t n = kBuiltinFirst; n <= kBuiltinLast; ++n)

@@ -29,6 +29,7 @@
 #include "effect/presets_menu.h"
 #include "effect/settings_reaction_parts.h"
 #include "effect/settings_rows.h"
+#include "effect/tab_area.h"
 #include "effect/session_hooks.h"
 #include "host/numbered_arrays.h"
 
@@ -42,6 +43,11 @@ constexpr int32_t kCategorySeparatorItems[] = {1, 5, 18};
 constexpr int32_t kModeEasy = 0;
 constexpr int32_t kItemShowAll = 0;
 constexpr int32_t kCollapseButtonEnabled = 3, kCollapseButtonDisabled = 1;
+
+// Easy Mode shows the effect of the chosen preset under the list.
+bool InEasyMode() {
+    return ValueOf(CTL_MODE) == kModeEasy;
+}
 
 // Ctrl held adds the preset to the current settings. The high bit of the key state is the
 // key being down; the low bit only says it was pressed since the last call.
@@ -114,13 +120,16 @@ int32_t ChooseListPreset(const ReactionEvent&) {
     const int32_t combine = CtrlHeld() || ValueOf(CTL_PRESET_COMBINE) ? 1 : 0;
     const int32_t preset = SelectedPreset();
     if (preset < 0) {
-        // A preset file of the user: the file's own failure message, and no render then.
+        // A preset file of the user: the file's own failure message, and no render then. Its
+        // effects are not known in advance: the panel shows the main intensity.
         OpenPresetFile(PresetFolderPath(row - 1), combine);
+        if (InEasyMode()) ShowPresetEffectPanel(0);
         return 0;
     }
     ApplyBuiltinPreset(preset, combine);
     const std::string path = gEffectSession.presetFolder + gPresetCatalog.presetNames[preset];
     RememberLastPreset(path.c_str());
+    if (InEasyMode()) ShowPresetEffectPanel(preset);
     return 0;
 }
 
@@ -132,6 +141,12 @@ int32_t ChooseCategory(const ReactionEvent& event) {
     FillPresetList(CTL_PRESET_LIST);
     SetControlState(CTL_PRESET_COLLAPSE_ALL,
                     value == kItemShowAll ? kCollapseButtonEnabled : kCollapseButtonDisabled);
+    if (InEasyMode()) {
+        // "Show All" is no category: the panel follows the list's choice as on entering.
+        const int32_t category = PresetCategoryFromCombo();
+        ShowPresetEffectPanel(category >= 0 ? gCategoryStart[category] + 1
+                                            : EasyModePanelPreset(category, SelectedPreset()));
+    }
     return 1;
 }
 

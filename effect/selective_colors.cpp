@@ -16,6 +16,7 @@
 #include "effect/control_ids.h"
 #include "effect/selective_colors.h"
 #include "effect/settings_reaction_parts.h"
+#include "effect/tool_buttons.h"
 #include "host/color_conversion.h"
 #include "host/effect_context.h"
 #include "host/maths_builtins.h"
@@ -187,10 +188,6 @@ int32_t DragHueRange(const ReactionEvent&) {
     RedrawHueRange();
     if (ValueOf(CTL_INSTANT_PREVIEW)) RunControlAction(ACTION_PREVIEW);
     return 0;
-}
-
-void RedrawHueRange() {
-    FireControlEvent(CTL_HUE_RANGE, EVENT_DRAW_ITEM, 0);
 }
 
 void RecolorConversionHueStrip() {

@@ -58,7 +58,6 @@ int32_t ReactToColorBox(const ReactionEvent& event);
 int32_t MoveColorBoxMark(const ReactionEvent& event);
 int32_t DragHueRange(const ReactionEvent& event);
 void RecolorConversionHueStrip();
-void RedrawHueRange();
 
 // --- Type combo boxes (effect/type_combo_layouts.cpp) ------------------------------------------
 int32_t ReactToTypeCombo(const ReactionEvent& event);

@@ -49,6 +49,7 @@ constexpr int32_t kComboShownHeight = 15;   // a combo box's stored height is it
 constexpr int32_t kPanelAnchor = ANCHOR_RIGHT | ANCHOR_BOTTOM;
 constexpr int32_t kHomeAnchor = ANCHOR_RIGHT | ANCHOR_TOP;
 constexpr int32_t kNoTop = 100000;
+constexpr int32_t kFirstOneEffectCategory = 3;  // the categories of the Photography combos
 constexpr int32_t kAreaGap = 5;  // dialog units between the main tab and the side tab
 constexpr int32_t kMainAreaTabs[] = {CTL_MAIN_TAB, 348, 352, 353, 354, 355, 356, 370};
 constexpr int32_t kMainAreaRanges[][2] = {{170, 182}, {189, 200}, {219, 226}, {360, 360}};
@@ -304,6 +305,12 @@ void ShowPresetEffectPanel(int32_t preset) {
         ShowPageInPanel(page, bottom);
     }
     PumpDialogMessages();
+}
+
+int32_t EasyModePanelPreset(int32_t category, int32_t selectedPreset) {
+    if (category >= kFirstOneEffectCategory && category < CATEGORY_COUNT)
+        return gCategoryStart[category] + 1;
+    return selectedPreset >= 1 ? selectedPreset : 0;
 }
 
 void PlaceTabAreas() {

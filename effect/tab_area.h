@@ -36,5 +36,9 @@ void TogglePresetPanel(int32_t expand, int32_t flag);
 // The effect panel under the preset list: the group of a built-in preset with one group (the
 // main intensity for others); -1 removes the panel.
 void ShowPresetEffectPanel(int32_t preset);
+// The preset whose effect the panel shows in Easy Mode for the category combo's category:
+// the first preset of a category whose presets each hold one effect (3 and above), else the
+// preset chosen in the list, or 0 (the main intensity) when none is.
+int32_t EasyModePanelPreset(int32_t category, int32_t selectedPreset);
 void ShowPageInPanel(int32_t page, int32_t bottom);
 void RemovePageFromPanel(int32_t page);

@@ -4,20 +4,26 @@
 
 #include <algorithm>
 
+#include "dialog/control_appearance.h"
+#include "dialog/control_items.h"
 #include "dialog/control_texts.h"
+#include "dialog/dialog_units.h"
 #include "dialog/dialog_window.h"
+#include "dialog/drawing_surface.h"
 #include "dialog/filter_dialog.h"
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
 #include "effect/effect_pages.h"
 #include "effect/preview_tool_state.h"
 #include "effect/session_hooks.h"
+#include "render/grey_conversion.h"
 #include "render/session_state.h"
 #include "effect/settings_dialog_calls.h"
 #include "dialog/control_creation.h"
 #include "dialog/control_record.h"
 #include "host/color_conversion.h"
 #include "host/effect_context.h"
+#include "host/maths_builtins.h"
 #include "host/numbered_arrays.h"
 
 int32_t gCurrentTool;
@@ -26,7 +32,8 @@ namespace {
 constexpr const char* kFilterTitle = "Greyloom 2.0";
 constexpr int32_t kImageOption = 66;
 constexpr int32_t kHueMax = 255;
-constexpr int32_t kMarkerRows = 5;  // the triangle under each end: 1, 3, 5, 7, 9 pixels
+constexpr int32_t kHueStripRowsUnits = 4;  // the coloured strip's height, dialog units
+constexpr int32_t kMarkerRows = 5;         // the triangle under each end: 1, 3, 5, 7, 9 pixels
 constexpr int32_t kMinimumOpacity = 10;
 constexpr int32_t kFullOpacity = 100;
 constexpr int32_t kModeAdvanced = 3;
@@ -145,6 +152,34 @@ void UpdateToolButtonImages() {
     for (int32_t n : kPageToolButtons)
         if (const char* image = ToolButtonImage(n, state)) SetControlImage(n, image, kImageOption);
     PumpDialogMessages();
+}
+
+int32_t HueStrip(int32_t n, int32_t markerColour) {
+    const int32_t width = DialogUnitsToPixelsX(GetControlCoord(n, 2));
+    const int32_t height = DialogUnitsToPixelsY(GetControlCoord(n, 3));
+    const int32_t strip = DialogUnitsToPixelsY(kHueStripRowsUnits);
+    const COLORREF background = GetControlValue(CTL_MODE) == kModeAdvanced
+                                    ? COLORREF(GetControlColor(CTL_MAIN_TAB))
+                                    : GetDialogColor();
+    // The mark's value comes from files as well: a row outside the table would read past it.
+    const int32_t row = std::clamp(GetControlValue(CTL_SELECT_COLOR_MARK), 0, kSelectiveRows - 1);
+    const int32_t a = GetArrayElement(ARRAY_SELECTIVE_RANGES, row, 1, 0);
+    const int32_t b = GetArrayElement(ARRAY_SELECTIVE_RANGES, row, 2, 0);
+    // The bar's hues are 8-bit colours whatever the depth of the image the dialog shows.
+    const int32_t depth = GetBitDepth();
+    SetBitDepthConstants(8);
+    const std::vector<uint32_t> pixels =
+        HueStripPixels(width, height, strip, a, b, background, uint32_t(markerColour));
+    SetBitDepthConstants(depth);
+    if (!BeginControlDrawing(n)) return 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            DrawPixel(x, y, COLORREF(pixels[size_t(y) * width + x]));
+    return EndControlDrawing(n);
+}
+
+void RedrawHueRange() {
+    HueStrip(CTL_HUE_RANGE, GetControlTextColor(CTL_HUE_RANGE_LABEL));
 }
 
 void ResetCurves(int32_t first, int32_t last) {

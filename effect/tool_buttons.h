@@ -31,3 +31,9 @@ const char* ToolButtonImage(int32_t n, const ToolState& state);
 // is clipped to the bar and a and b are held to the circle, whatever a preset file gave.
 std::vector<uint32_t> HueStripPixels(int32_t width, int32_t height, int32_t s, int32_t hueA,
                                      int32_t hueB, uint32_t background, uint32_t marker);
+// Draws the hue range bar on owner-drawn control n: the range of the chosen selective colour
+// (the colour mark's row) marked in markerColour, on the sheet's colour in Advanced Mode and
+// the dialog's colour elsewhere. Returns 0 when n has no window to draw on.
+int32_t HueStrip(int32_t n, int32_t markerColour);
+// The effect's hue range bar, control 67, marked in the colour of its label's text.
+void RedrawHueRange();

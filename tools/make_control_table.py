@@ -115,7 +115,7 @@ def numbers_in(text):
     """Control numbers and ranges a..b in order, ignoring anything inside backticks."""
     text = re.sub(r"`[^`]*`", " ", text)
     result = []
-    for first, last in re.findall(r"(?<![\w.])(\d+)(?:\.\.(\d+))?(?![\w.])", text):
+    for first, last in re.findall(r"(?<![\w.])(\d+)(?:\.\.(\d+))?(?!\w|\.\w|\.\.)", text):
         if last:
             result.extend(range(int(first), int(last) + 1))
         else:

@@ -62,6 +62,13 @@ ScreenPicture WindowPictureOf(HWND window) {
     return picture;
 }
 
+COLORREF WindowPixel(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
 void PumpMessages(int rounds) {
     constexpr DWORD kWaitMs = 20;
     for (int round = 0; round < rounds; ++round) {

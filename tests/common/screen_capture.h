@@ -29,6 +29,10 @@ ScreenPicture WholeDisplayPicture();
 // where another window covers it.
 ScreenPicture WindowPictureOf(HWND window);
 
+// What a window shows at a point of its client area, read through its own device context
+// (Wine's surface of the window), from any thread.
+COLORREF WindowPixel(HWND window, int x, int y);
+
 // Handles the messages waiting for this thread's windows, `rounds` times with a short wait in
 // the message wait between: Wine hands what was drawn into a window to the X display only from
 // there, so a test that owns its windows pumps before it reads the screen.

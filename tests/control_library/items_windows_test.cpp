@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/common/screen_capture.h"
 #include "tests/control_library/library_test_bed.h"
 
 TEST(ControlLibraryItems, TextsBecomeItemsAndSelectionsSurviveANewText) {
@@ -74,6 +75,31 @@ TEST(ControlLibraryItems, TextsBecomeItemsAndSelectionsSurviveANewText) {
         driver.Check(lib.getControlItemCount(204) == 0, "an empty value list has no columns");
         driver.Check(lib.getControlCoord(200, 2) == 80, "coordinates in dialog units");
         KeepWindowPicture(driver.dialog, "control_library_items");
+        driver.End(IDOK);
+    });
+}
+
+// A new combo box shows its first item; a new list chooses none and has no colour of its own,
+// its items drawn on the button face its window is painted with.
+TEST(ControlLibraryItems, NewCombosShowTheirFirstItemAndListsNoneOnTheButtonFace) {
+    auto session = OpenLibraryPlugin();
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) {
+        api.createControl(210, CONTROL_COMBOBOX, "First\nSecond", 10, 10, 80, 60, 0, 0, 0, -1);
+        api.createControl(211, CONTROL_LISTBOX, "Alpha\nBeta", 100, 10, 60, 40, 0, 0, 0, -1);
+    };
+    RunWithDriver(*session, script, [](Driver& driver) {
+        HWND combo = driver.ControlWindow(210), list = driver.ControlWindow(211);
+        driver.Check(gBed.api->record(210)->value == 0, "a combo box starts at its first item");
+        driver.Check(driver.SendTo(combo, CB_GETCURSEL) == 0, "its face shows the first item");
+        driver.Check(gBed.api->record(211)->value == -1, "a list starts with no item chosen");
+        driver.Check(gBed.api->getControlColor(211) == -1, "a list has no colour of its own");
+        RECT item = {};
+        driver.SendTo(list, LB_GETITEMRECT, 1, LPARAM(&item));
+        WaitUntilPainted(driver.dialog);
+        const COLORREF beside = WindowPixel(list, item.right - 2, (item.top + item.bottom) / 2);
+        driver.Check(beside == GetSysColor(COLOR_BTNFACE),
+                     "an item stands on the button face: " + std::to_string(beside));
         driver.End(IDOK);
     });
 }

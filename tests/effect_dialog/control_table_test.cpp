@@ -38,6 +38,13 @@ TEST(ControlTable, CreatesEachNumberOnceAndHostsBeforeTheirControls) {
     EXPECT_EQ(kControlTableSize, 363);  // 360 controls and the three template windows
 }
 
+TEST(ControlTable, TheTemplatesPreviewAndProgressBarAreNotScripted) {
+    for (int32_t n : {CTL_PREVIEW, CTL_PROGRESS}) {
+        ASSERT_NE(ControlTableRowOf(n), nullptr) << n;
+        EXPECT_TRUE(ControlTableRowOf(n)->flags & ROW_NOT_SCRIPTED) << n;
+    }
+}
+
 TEST(ControlTable, SettingsRangeHasExactlyTheKnownGaps) {
     for (int32_t n = 0; n < kSettingsControlCount; ++n)
         EXPECT_EQ(ControlTableRowOf(n) == nullptr, kAbsentSettings.count(n) == 1) << n;

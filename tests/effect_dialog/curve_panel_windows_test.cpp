@@ -14,6 +14,7 @@
 #include "dialog/control_record.h"
 #include "effect/control_ids.h"
 #include "tests/common/real_input.h"
+#include "tests/common/screen_capture.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
 
 namespace {
@@ -35,12 +36,6 @@ std::string Describe(const RECT& r) {
            std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
 }
 
-COLORREF PanelPixel(HWND panel, int x, int y) {
-    HDC dc = GetDC(panel);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(panel, dc);
-    return colour;
-}
 
 // The panel's place measured from the main tab's top right corner: the panel rides with the
 // right-hand column.
@@ -88,15 +83,15 @@ bool IsCurveGrey(COLORREF c) {
 void CheckPanelPaintsTheCurve(Driver& driver, const std::string& when) {
     HWND panel = driver.ControlWindow(CTL_CURVE);
     for (int x : {20, 80, 140}) {
-        const COLORREF shown = PanelPixel(panel, x + 4, kCurveSize + 4 - x);
+        const COLORREF shown = WindowPixel(panel, x + 4, kCurveSize + 4 - x);
         driver.Check(IsCurveGrey(shown), when + ": diagonal pixel at input " + std::to_string(x) +
                                              " is " + std::to_string(shown));
     }
-    driver.Check(PanelPixel(panel, 0, kPanelSide / 3) == kPlainFrame, when + ": the frame");
-    const COLORREF sheet = PanelPixel(panel, kCurveSize / 8 + 4, kCurveSize / 8 + 4);
+    driver.Check(WindowPixel(panel, 0, kPanelSide / 3) == kPlainFrame, when + ": the frame");
+    const COLORREF sheet = WindowPixel(panel, kCurveSize / 8 + 4, kCurveSize / 8 + 4);
     driver.Check(!IsCurveGrey(sheet) && sheet != kPlainFrame,
                  when + ": the panel's background is no box of the curve's colour");
-    driver.Check(PanelPixel(panel, kCurveSize - 10, kCurveSize - 30) == sheet,
+    driver.Check(WindowPixel(panel, kCurveSize - 10, kCurveSize - 30) == sheet,
                  when + ": the background is even away from the lines");
 }
 

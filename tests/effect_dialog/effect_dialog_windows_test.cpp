@@ -18,8 +18,12 @@
 #include <vector>
 
 #include "dialog/control_record.h"
+#include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
+#include "effect/effect_pages.h"
+#include "effect/preset_groups.h"
+#include "effect/preset_lists.h"
 #include "tests/common/control_texts.h"
 #include "tests/common/real_input.h"
 #include "tests/common/screen_capture.h"
@@ -1016,6 +1020,108 @@ TEST(EffectDialog, APaintOfATabLeavesItsSheetsControlsStanding) {
         driver.Check(!before.pixels.empty() && before.pixels.size() == after.pixels.size(),
                      "the dialog's pictures were read");
         driver.Check(changed == 0, std::to_string(changed) + " pixels changed by the tabs' paint");
+        driver.End(IDCANCEL);
+    });
+    EXPECT_EQ(result, HOST_USER_CANCELLED);
+}
+
+namespace {
+RECT ScreenRectOf(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// A category whose first preset and the preset in the given row of its list change one effect
+// page, shown in the panel with at least the given number of controls; from the built-in
+// tables.
+struct CategoryPanel {
+    int32_t category, page;
+};
+int32_t OnlyPageOf(int32_t preset) {
+    BuiltinBlock blocks[kBuiltinBlockMax];
+    return BuiltinPresetBlocks(preset, blocks) == 1 ? blocks[0].group : -1;
+}
+CategoryPanel CategoryWithAPanelOf(int32_t minimumControls, int32_t row) {
+    int32_t starts[CATEGORY_COUNT + 1];
+    PresetCategoryStarts(kBuiltinPresetNamesEnglish, kBuiltinPresetCount, starts);
+    for (int32_t category = 3; category < CATEGORY_COUNT; ++category) {
+        const int32_t page = OnlyPageOf(starts[category] + 1);
+        if (page >= 0 && page != 25 && OnlyPageOf(starts[category] + row) == page &&
+            PanelControlCount(page) >= minimumControls)
+            return {category, page};
+    }
+    return {-1, -1};
+}
+}  // namespace
+
+// Easy Mode as a user meets it: a category of presets chosen and one of its presets clicked,
+// the controls of their effect stand under the preset list on the Presets sheet, the list
+// shortened above them.
+TEST(EffectDialog, EasyModeShowsTheChosenEffectsControlsUnderThePresetList) {
+    constexpr int kChosenRow = 4;
+    const CategoryPanel chosen = CategoryWithAPanelOf(3, kChosenRow);
+    ASSERT_GE(chosen.category, 0);
+    RememberQuickDialog();
+    auto session = OpenEffectPlugin(120, 80, false);
+    const int16_t result = RunEffectDialog(*session, [&, chosen](Driver& driver) {
+        EnterAdvancedModeAtRest(driver);
+        Choose(driver, CTL_MODE, kEasyMode);
+        Choose(driver, CTL_PRESET_GROUP_FILTER, PresetItemOfCategory(chosen.category));
+        // One of the category's presets chosen by a click: presets of one effect keep the
+        // panel of that effect.
+        HWND presets = driver.ControlWindow(CTL_PRESET_LIST);
+        RECT row = {LVIR_LABEL, 0, 0, 0};
+        driver.SendTo(presets, LVM_GETITEMRECT, kChosenRow, LPARAM(&row));
+        POINT click = {row.left + 8, (row.top + row.bottom) / 2};
+        ClientToScreen(presets, &click);
+        SetForegroundWindow(driver.dialog);
+        ClickSettled(driver, click);
+        driver.Check(
+            SendMessageA(presets, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == kChosenRow,
+            "the preset is chosen");
+        const RECT list = ScreenRectOf(driver.ControlWindow(CTL_PRESET_LIST));
+        const RECT tab = ScreenRectOf(driver.ControlWindow(CTL_MAIN_TAB));
+        for (int32_t i = 0; i < PanelControlCount(chosen.page); ++i) {
+            const int32_t n = kPresetGroups[chosen.page].controls[i];
+            HWND window = driver.ControlWindow(n);
+            const RECT place = ScreenRectOf(window);
+            const std::string what = "control " + std::to_string(n) + " of the effect panel";
+            driver.Check(IsWindowVisible(window) != FALSE, what + " is shown");
+            driver.Check(place.top >= list.bottom, what + " stands under the list");
+            driver.Check(
+                place.bottom <= tab.bottom && place.left >= tab.left && place.right <= tab.right,
+                what + " stands on the Presets sheet");
+        }
+        CheckTexts(driver, "easy_panel");
+        ShootDialog(driver, "easy_mode_effect_panel_en");
+        driver.End(IDCANCEL);
+    });
+    EXPECT_EQ(result, HOST_USER_CANCELLED);
+}
+
+// Photography Mode's "More..." texts are blue from the start, not only once the mouse has
+// been over them.
+TEST(EffectDialog, PhotographyModesMoreTextsAreBlueBeforeTheMouseComes) {
+    RememberQuickDialog();
+    auto session = OpenEffectPlugin(120, 80, false);
+    const int16_t result = RunEffectDialog(*session, [](Driver& driver) {
+        EnterAdvancedModeAtRest(driver);
+        MoveCursorTo({1, 1});
+        Choose(driver, CTL_MODE, kPhotographyMode);
+        for (int32_t n = CTL_MORE_COLOR_FILM; n <= CTL_MORE_FRAME; ++n) {
+            HWND text = driver.ControlWindow(n);
+            WaitUntilPainted(text);
+            const RECT rect = ScreenRectOf(text);
+            const ScreenPicture picture = ScreenPictureOf(rect);
+            int blue = 0, other = 0;
+            for (COLORREF c : picture.pixels) {
+                if (GetBValue(c) > 160 && GetRValue(c) < 100 && GetGValue(c) < 100) ++blue;
+                if (GetRValue(c) > 160 && GetBValue(c) < 100) ++other;
+            }
+            driver.Check(blue > 10 && other == 0,
+                         "\"More...\" " + std::to_string(n) + " is written in blue");
+        }
         driver.End(IDCANCEL);
     });
     EXPECT_EQ(result, HOST_USER_CANCELLED);

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "dialog/control_appearance.h"
 #include "dialog/control_creation.h"
+#include "dialog/control_items.h"
+#include "dialog/control_layout.h"
 #include "dialog/control_record.h"
+#include "dialog/dialog_units.h"
 #include "dialog/dialog_window.h"
+#include "dialog/visual_styles.h"
+#include "dialog/windows_version.h"
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
 #include "effect/dialog_construction.h"
@@ -60,6 +66,41 @@ TEST_F(BuiltDialog, EveryTableControlIsMadeOnItsSheet) {
     EXPECT_EQ(Record(CTL_FRAME_SIZE).gamma, 310);
 }
 
+// What the table gives a control beyond its place and value reaches the control as it is
+// built: the classic look's value lists, their column widths, the symbol font of the reset
+// menu's arrow, the "More..." texts' blue and the list views' and push-like boxes' styles.
+TEST_F(BuiltDialog, TheTablesLookIsTheControlsFromTheStart) {
+    const bool modern = IsVisualStyleActive() && GetWindowsVersion() >= WINVER_VISTA;
+    const DWORD edge = IsVisualStyleActive() ? WS_EX_CLIENTEDGE : WS_EX_STATICEDGE;
+    for (int32_t i = 0; i < kControlTableSize; ++i) {
+        const ControlTableRow& row = kControlTable[i];
+        if (row.controlClass != CONTROL_VALUELIST) continue;
+        SCOPED_TRACE(row.number);
+        HWND list = Record(row.number).window;
+        ASSERT_NE(list, nullptr);
+        const LONG_PTR style = GetWindowLongPtrA(list, GWL_STYLE);
+        const LONG_PTR exStyle = GetWindowLongPtrA(list, GWL_EXSTYLE);
+        EXPECT_EQ((style & WS_BORDER) != 0, modern) << "a border only in the modern look";
+        EXPECT_EQ((exStyle & edge) != 0, !modern) << "an edge in the classic look";
+    }
+    for (auto [n, units] : {std::pair{CTL_RGB_PAGES, 35}, std::pair{CTL_BRUSH_LAST_STROKE, 15}}) {
+        RECT item = {};
+        ASSERT_NE(SendMessageA(Record(n).window, LB_GETITEMRECT, 0, LPARAM(&item)), LB_ERR);
+        EXPECT_EQ(item.right - item.left, DialogUnitsToPixelsX(units)) << n;
+    }
+
+    LOGFONTA font = {};
+    HFONT shown = HFONT(SendMessageA(Record(CTL_RESET_MENU).window, WM_GETFONT, 0, 0));
+    ASSERT_EQ(GetObjectA(shown, sizeof font, &font), int(sizeof font));
+    EXPECT_STREQ(font.lfFaceName, "WebDings") << "the \"6\" is the symbol font's arrow";
+
+    for (int32_t n = CTL_MORE_COLOR_FILM; n <= CTL_MORE_FRAME; ++n)
+        EXPECT_EQ(COLORREF(GetControlTextColor(n)), RGB(0, 0, 255)) << n << " before any hover";
+    EXPECT_EQ(Record(CTL_PRESET_LIST).themeMode, 1) << "the explorer style";
+    for (int32_t n : {CTL_MASK_SHOW, CTL_MASK_OPTION, CTL_SELECT_SEPARATOR})
+        EXPECT_EQ(Record(n).themeMode, 0) << n;
+}
+
 TEST_F(BuiltDialog, GoingToAPageFromEasyModeGathersItOnTheFx1Sheet) {
     SetControlValue(CTL_MODE, 0);
     GoToPage(12, 1);  // Color
@@ -91,6 +132,35 @@ TEST_F(BuiltDialog, GoingToAPageFromEasyModeGathersItOnTheFx1Sheet) {
     RestorePageControls();
     EXPECT_EQ(Record(CTL_DYNCONTRAST_SHADOWS).y, 87);
     EXPECT_EQ(Record(CTL_DYNCONTRAST_SHADOWS).tab, CTL_FX1_PAGES);
+}
+
+// Advanced+ Mode's selective pages lift the colour boxes and the chosen box's brightness,
+// contrast and colour key sliders under the effect list; the tolerance slider below them keeps
+// its place. The colour controls it borrows for "Color" go home with "Tonal".
+TEST_F(BuiltDialog, SelectivePagesLendTheColourControlsAndTakeThemBackHome) {
+    SetControlValue(CTL_MODE, 4);
+    GoToPage(7, 1);  // Selective brightness
+    auto lifted = [](int32_t n) { return Record(n).y - GetControlAltPosition(n, 1); };
+    for (int32_t n = CTL_SELECT_COLOR_RED; n <= CTL_SELECT_COLOR_MARK; ++n)
+        EXPECT_EQ(lifted(n), 14) << n;
+    for (int32_t n : {CTL_SELECT_BRIGHTNESS, CTL_SELECT_CONTRAST, CTL_SELECT_COLORKEY})
+        EXPECT_EQ(lifted(n), 14) << n;
+    EXPECT_EQ(lifted(CTL_SELECT_TOLERANCE), 0);
+
+    const std::vector<int32_t> colourControls = {150, 151, 152, 153, 154, 155, 156, 157,
+                                                 158, 60,  61,  62,  64,  67,  240};
+    SetControlValue(CTL_SELECT_CONTROLS, 1);  // Color
+    FireControlEvent(CTL_SELECT_CONTROLS, EVENT_CLICKED, 0);
+    for (int32_t n : colourControls) {
+        EXPECT_EQ(Record(n).tab, CTL_MAIN_TAB) << n;
+        EXPECT_EQ(Record(n).sheet, 1) << n;
+    }
+    SetControlValue(CTL_SELECT_CONTROLS, 0);  // Tonal
+    FireControlEvent(CTL_SELECT_CONTROLS, EVENT_CLICKED, 1);
+    for (int32_t n : colourControls) {
+        EXPECT_EQ(Record(n).tab, ControlTableRowOf(n)->tab) << n << " is home";
+        EXPECT_EQ(Record(n).sheet, ControlTableRowOf(n)->sheet) << n << " is home";
+    }
 }
 
 TEST_F(BuiltDialog, AdvancedModeNavigatesWithTheSelectors) {

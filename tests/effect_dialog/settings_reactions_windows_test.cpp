@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,17 +20,23 @@
 #include "dialog/control_texts.h"
 #include "dialog/dialog_input.h"
 #include "dialog/dialog_services.h"
+#include "dialog/dialog_units.h"
+#include "dialog/visual_styles.h"
+#include "dialog/windows_version.h"
 #include "effect/builtin_presets.h"
 #include "effect/command_buttons.h"
 #include "effect/control_table.h"
 #include "effect/effect_session.h"
 #include "effect/preset_file_dialogs.h"
+#include "effect/effect_pages.h"
+#include "effect/preset_groups.h"
 #include "effect/preset_lists.h"
 #include "effect/settings_reaction_parts.h"
 #include "effect/control_ids.h"
 #include "effect/settings_reactions.h"
 #include "effect/settings_rows.h"
 #include "effect/tool_buttons.h"
+#include "host/maths_builtins.h"
 #include "tests/common/control_texts.h"
 #include "tests/common/screen_capture.h"
 #include "tests/common/thread_modes.h"
@@ -49,6 +56,9 @@ int32_t Choose(int32_t control, int32_t value, int32_t previous = 0) {
 void Move(int32_t control, int32_t value) {
     SetControlValue(control, value);
     React(control, EVENT_VALUE_CHANGED);
+}
+int32_t X(int32_t n) {
+    return GetControlCoord(n, 0);
 }
 int32_t Y(int32_t n) {
     return GetControlCoord(n, 1);
@@ -692,6 +702,163 @@ TEST_F(Reactions, ADialogBuiltAnewStandsInTheAdvancedLayoutWhateverTheLastOneEnd
     EXPECT_EQ(Y(20), advanced.y[20] - 105) << "and Quick Edit moves from there once";
 }
 
+// --- Easy Mode's effect panel
+// ----------------------------------------------------------------------
+
+int32_t H(int32_t n) {
+    return GetControlCoord(n, 3);
+}
+int32_t W(int32_t n) {
+    return GetControlCoord(n, 2);
+}
+// The panel's controls for a page: the first of its group, or the main intensity alone (-1).
+std::vector<int32_t> PanelControlsOf(int32_t page) {
+    if (page < 0) return {CTL_FADE_INTENSITY};
+    const PresetGroup& group = kPresetGroups[page];
+    return {group.controls, group.controls + PanelControlCount(page)};
+}
+// The one effect page of a built-in preset, or -1 for a preset of several.
+int32_t PageOfPreset(int32_t preset) {
+    BuiltinBlock blocks[kBuiltinBlockMax];
+    return BuiltinPresetBlocks(preset, blocks) == 1 ? blocks[0].group : -1;
+}
+// The first preset of the categories from `first` on whose effects are one page (has) or
+// several (lacks); -1 when there is none.
+int32_t FindPreset(int32_t first, bool onePage) {
+    for (int32_t preset = first; preset < kBuiltinPresetCount; ++preset) {
+        const int32_t page = PageOfPreset(preset);
+        if (CategoryOfPreset(preset) < 0 || preset == gCategoryStart[CategoryOfPreset(preset)])
+            continue;
+        if (onePage ? (page >= 0 && page != 25 && PanelControlCount(page) > 0) : page < 0)
+            return preset;
+    }
+    return -1;
+}
+// A preset of the list chosen as by the user: its category shown, then its row.
+void ChooseListPreset(int32_t preset) {
+    const int32_t category = CategoryOfPreset(preset);
+    SetControlValue(CTL_PRESET_GROUP_FILTER, PresetItemOfCategory(category));
+    FillPresetList(CTL_PRESET_LIST);
+    SetControlValue(CTL_PRESET_LIST, preset - gCategoryStart[category]);
+    ASSERT_EQ(SelectedPreset(), preset);
+    React(CTL_PRESET_LIST, EVENT_CLICKED);
+}
+
+// The panel as the user sees it: the page's first controls on the Presets sheet under the
+// list, at their distances from each other, the lowest ending 5 units above the tab's bottom,
+// riding with the dialog's bottom right corner; no other settings control stands there.
+void ExpectPanelShows(int32_t page) {
+    SCOPED_TRACE("panel of page " + std::to_string(page));
+    const std::vector<int32_t> shown = PanelControlsOf(page);
+    int32_t lowest = 0;
+    for (int32_t n : shown) {
+        EXPECT_EQ(GetControlSheet(n, 0), CTL_MAIN_TAB) << n;
+        EXPECT_EQ(GetControlSheet(n, 1), 0) << n;
+        EXPECT_GE(Y(n), Y(CTL_PRESET_LIST) + H(CTL_PRESET_LIST)) << n << " stands under the list";
+        EXPECT_EQ(Y(n) - Y(shown[0]),
+                  GetControlAltPosition(n, 1) - GetControlAltPosition(shown[0], 1))
+            << n << " keeps its distance";
+        EXPECT_EQ(ControlRecordAt(n)->anchorFlags, ANCHOR_RIGHT | ANCHOR_BOTTOM) << n;
+        // A combo box's height is its dropped list's; its face is some 15 units high.
+        const bool combo = ControlRecordAt(n)->controlClass == CONTROL_COMBOBOX;
+        lowest = std::max(lowest, Y(n) + (combo ? 15 : H(n)));
+    }
+    EXPECT_EQ(lowest, Y(CTL_MAIN_TAB) + H(CTL_MAIN_TAB) - 5);
+    for (int32_t n = 0; n < kSettingsControlCount; ++n)
+        if (UsedControlRecord(n) && GetControlSheet(n, 0) == CTL_MAIN_TAB &&
+            GetControlSheet(n, 1) == 0 && n != CTL_PRESET_LIST && n != CTL_PRESET_COLLAPSE_ALL) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), n), shown.end())
+                << n << " stands in the panel";
+        }
+}
+
+TEST_F(Reactions, EasyModeShowsTheChosenPresetsEffectUnderThePresetList) {
+    FillCategoryCombo(CTL_PRESET_GROUP_FILTER);
+    FillPresetList(CTL_PRESET_LIST);
+    ResetAllControls(0);  // the type combos' dependants where the defaults put them
+    const Layout advanced = TakeLayout();
+    const int32_t fullList = H(CTL_PRESET_LIST);
+    const int32_t onePage = FindPreset(0, true), severalPages = FindPreset(0, false);
+    ASSERT_GE(onePage, 0);
+    ASSERT_GE(severalPages, 0);
+
+    Choose(CTL_MODE, 0);  // nothing chosen yet: the main intensity alone
+    ExpectPanelShows(-1);
+    EXPECT_LT(H(CTL_PRESET_LIST), fullList) << "the list makes room for the panel";
+    ChooseListPreset(onePage);
+    ExpectPanelShows(PageOfPreset(onePage));
+    ChooseListPreset(severalPages);
+    ExpectPanelShows(-1);
+    // Another category: the panel of its first preset's effect.
+    for (int32_t category = 3; category < CATEGORY_COUNT; ++category) {
+        const int32_t page = PageOfPreset(gCategoryStart[category] + 1);
+        if (page < 0 || page == 25) continue;
+        const int32_t previous = GetControlValue(CTL_PRESET_GROUP_FILTER);
+        Choose(CTL_PRESET_GROUP_FILTER, PresetItemOfCategory(category), previous);
+        ExpectPanelShows(page);
+        break;
+    }
+
+    // Leaving Easy Mode gives every control back to its own sheet and place (the presets'
+    // type combos have moved some: the defaults put them back), and the list its whole height.
+    Choose(CTL_MODE, 3);
+    ResetAllControls(0);
+    ExpectSameLayout(TakeLayout(), advanced);
+    EXPECT_EQ(Y(CTL_PRESET_LIST) + H(CTL_PRESET_LIST), Y(CTL_MAIN_TAB) + H(CTL_MAIN_TAB) - 3);
+    for (int32_t n : PanelControlsOf(PageOfPreset(onePage)))
+        EXPECT_EQ(ControlRecordAt(n)->anchorFlags & ANCHOR_BOTTOM, 0) << n;
+}
+
+// "Show All" names no category: in Easy Mode the panel follows the list's choice, as when Easy
+// Mode starts.
+TEST_F(Reactions, EasyModeWithAllPresetsShownFollowsTheListsChoice) {
+    FillCategoryCombo(CTL_PRESET_GROUP_FILTER);
+    const int32_t onePage = FindPreset(0, true);
+    ASSERT_GE(onePage, 0);
+    Choose(CTL_MODE, 0);
+    ChooseListPreset(onePage);
+    const int32_t category = GetControlValue(CTL_PRESET_GROUP_FILTER);
+    SetControlValue(CTL_PRESET_GROUP_FILTER, 0);
+    React(CTL_PRESET_GROUP_FILTER, EVENT_CLICKED, category);
+    ExpectPanelShows(SelectedPreset() >= 1 ? PageOfPreset(SelectedPreset()) : -1);
+}
+
+// The list stands widened beside the preview only where it shows: Quick Edit and Photography
+// Mode give the preview its width back, and the other modes widen the list again as its
+// toggle asks.
+TEST_F(Reactions, ThePresetListIsWidenedOnlyInTheModesThatShowIt) {
+    SetControlValue(CTL_MAIN_TAB, 0);
+    SetControlValue(CTL_PRESET_PANEL_TOGGLE, 1);
+    FireControlEvent(CTL_PRESET_PANEL_TOGGLE, EVENT_CLICKED, 0xFFFF);
+    const int32_t wide = W(CTL_PRESET_LIST), narrow = W(CTL_MAIN_TAB) - 9;
+    ASSERT_GT(wide, narrow);
+    const struct {
+        int32_t mode, width;
+    } steps[] = {{1, narrow}, {3, wide}, {2, narrow}, {0, wide}, {4, wide}, {2, narrow}, {4, wide}};
+    for (const auto& step : steps) {
+        Choose(CTL_MODE, step.mode);
+        EXPECT_EQ(W(CTL_PRESET_LIST), step.width) << "mode " << step.mode;
+        if (step.width == narrow) {
+            EXPECT_EQ(X(CTL_PREVIEW) + W(CTL_PREVIEW), X(CTL_MAIN_TAB) - 8)
+                << "mode " << step.mode << ": the preview reaches the column";
+        }
+        EXPECT_EQ(GetControlValue(CTL_PRESET_PANEL_TOGGLE), 1);
+    }
+}
+
+// In the classic look the mask pages keep columns of 48 units through a language switch,
+// whatever the width of their items' texts.
+TEST_F(Reactions, LanguageSwitchKeepsTheMaskPagesColumnsAtTheirWidth) {
+    if (IsVisualStyleActive() && GetWindowsVersion() >= WINVER_VISTA) GTEST_SKIP();
+    for (int32_t language : {1, 0}) {
+        SetControlValue(CTL_LANGUAGE, language);
+        FireControlEvent(CTL_LANGUAGE, EVENT_CLICKED, 1 - language);
+        RECT item = {};
+        SendMessageA(ControlRecordAt(CTL_MASK_PAGES)->window, LB_GETITEMRECT, 0, LPARAM(&item));
+        EXPECT_EQ(item.right - item.left, DialogUnitsToPixelsX(48)) << "language " << language;
+    }
+}
+
 // --- Labels --------------------------------------------------------------------------------------
 
 // The label windows whose text is wider than the window, in the font the window draws with.
@@ -839,6 +1006,39 @@ TEST_F(ReactionPictures, ModeLayoutsAndTypeCombos) {
             EXPECT_EQ(TabCount(), picture.mainTabItems);
         }
     }
+}
+
+// The hue range bar's strip row by row as the window shows it.
+std::vector<COLORREF> StripRow(HWND bar, int y) {
+    RECT client = {};
+    GetClientRect(bar, &client);
+    std::vector<COLORREF> row;
+    for (int x = 0; x < client.right; ++x) row.push_back(WindowPixel(bar, x, y));
+    return row;
+}
+
+// The bar's hues are colours of the screen, the same whatever the depth of the image: a 16-bit
+// image's scale would make them all but black.
+TEST_F(ReactionPictures, HueRangeBarShowsTheSameHuesForSixteenBitImages) {
+    Choose(CTL_MODE, 3);
+    SetControlValue(CTL_MAIN_TAB, 2);
+    SetControlValue(CTL_SELECT_CONTROLS, 1);  // the colour boxes and the bar
+    FireControlEvent(CTL_SELECT_CONTROLS, EVENT_CLICKED, 0);
+    Shoot("reactions_hue_range");
+    HWND bar = ControlRecordAt(CTL_HUE_RANGE)->window;
+    ASSERT_TRUE(bar && IsWindowVisible(bar));
+    const int32_t depth = GetBitDepth();
+    std::vector<COLORREF> rows[2];
+    for (int32_t i : {0, 1}) {
+        SetBitDepthConstants(i == 0 ? 8 : 16);
+        HueStrip(CTL_HUE_RANGE, 0);
+        PumpMessages();
+        rows[i] = StripRow(bar, 1);
+    }
+    SetBitDepthConstants(depth);
+    ASSERT_GT(rows[0].size(), 100u);
+    EXPECT_EQ(rows[0].front(), RGB(255, 0, 0)) << "the circle starts at red";
+    EXPECT_EQ(rows[1], rows[0]);
 }
 
 // --- Tools in the layouts, split cursor ----------------------------------------------------------
