@@ -1,12 +1,15 @@
 // The dialog's start in a real window under the test host, with the user's data folder of a
 // scratch Wine prefix: a first start, the remembered settings sets and dialog state, damaged
-// and read-only files, the start-up choice, and a run without the dialog.
+// and read-only files, the start-up choice, and a run without the dialog; and what the
+// hooks around each of the dialog's renderings show.
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "effect/control_table.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/common/screen_capture.h"
 #include "tests/common/test_files.h"
 
 namespace {
@@ -129,6 +133,45 @@ Seen OpenAndClose(HostSession& session, int command, int16_t* result = nullptr) 
     });
     if (result) *result = ended;
     return seen;
+}
+
+// The presets as a plain list: the dialog takes input at once, with no thumbnails to render.
+constexpr int32_t kPlainPresetList = 0x124;
+
+// Settings and dialog state of a returning user in the given mode, with the interface values
+// given; the dialog opens at a size of its own.
+void RememberMode(int32_t mode, std::vector<std::pair<int32_t, int32_t>> changes = {}) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    Settings sets[3];
+    for (Settings& set : sets) set.values[CTL_MODE] = mode;
+    WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
+    changes.push_back({CTL_PRESET_MENU, kPlainPresetList});
+    WriteFileText(DataFilePath("Greyloomdialog.ini"), DialogStateFile(1000, 700, 0, 0, 0, changes));
+}
+
+// A slider moved one page by the user, as its scroll message reaches the dialog.
+void PageSliderRight(Driver& driver, int32_t n) {
+    driver.Send(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), LPARAM(driver.ControlWindow(n)));
+}
+
+// The item of a combo box whose text begins with `name`; empty when there is none.
+std::string ComboItemStarting(Driver& driver, HWND combo, const std::string& name) {
+    const int count = int(driver.SendTo(combo, CB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        driver.SendTo(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        if (std::string(text).rfind(name, 0) == 0) return text;
+    }
+    return {};
+}
+
+// Paints of a window of the dialog's thread, counted by a subclass the driver puts in.
+std::atomic<int> gCountedPaints{0};
+WNDPROC gCountedProc = nullptr;
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++gCountedPaints;
+    return CallWindowProcA(gCountedProc, window, message, wParam, lParam);
 }
 
 RECT WorkArea() {
@@ -335,4 +378,67 @@ TEST(SessionStart, RunWithoutTheDialogLeavesTheHostsCursorAndMessagesAlone) {
             PeekMessageA(&message, session->mainWindow, kHostMessage, kHostMessage, PM_REMOVE))
             << "the plug-in dispatched the host's message, mode " << mode;
     }
+}
+
+// The navigator's picture is made after a rendering while its sheet shows: a dialog that
+// opens on that sheet shows the image there, not an empty panel.
+TEST(SessionStart, ADialogOpenedOnTheNavigatorSheetShowsTheImageThere) {
+    constexpr int32_t kNavigatorSheet = 1;
+    RememberMode(3, {{CTL_SIDE_TAB, kNavigatorSheet}});
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the dialog comes to rest");
+        HWND navigator = driver.ControlWindow(CTL_NAVIGATOR);
+        driver.Check(IsWindowVisible(navigator), "the navigator's sheet shows");
+        const ScreenPicture picture = WindowPictureOf(navigator);
+        std::set<COLORREF> colours(picture.pixels.begin(), picture.pixels.end());
+        // The colourful image has a colour for almost every pixel; an empty panel has one.
+        driver.Check(colours.size() > 100, "the navigator shows the image: " +
+                                               std::to_string(colours.size()) + " colours");
+        ShootDialog(driver, "session_start_navigator_sheet");
+        driver.End(IDCANCEL);
+    });
+}
+
+// In Advanced+ Mode the effect list marks the effects in use: a slider moved switches its
+// effect on, and the rendering that follows marks it.
+TEST(SessionStart, AdvancedPlusEffectListMarksAnEffectSwitchedOnAfterItsRendering) {
+    constexpr int32_t kAdjustSheet = 1;  // Advanced+ Mode's sheet of the effect pages
+    RememberMode(4, {{CTL_MAIN_TAB, kAdjustSheet}});
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the dialog comes to rest");
+        HWND list = driver.ControlWindow(CTL_EFFECT_LIST);
+        driver.Check(IsWindowVisible(list), "the effect list shows in Advanced+ Mode");
+        driver.Check(ComboItemStarting(driver, list, "Grain") == "Grain", "no grain at first");
+        PageSliderRight(driver, CTL_GRAIN_INTENSITY);
+        driver.Check(WaitForDialogIdle(driver), "the rendering is done");
+        const std::string grain = ComboItemStarting(driver, list, "Grain");
+        driver.Check(grain == "Grain *", "the grain is marked in use: " + grain);
+        driver.End(IDCANCEL);
+    });
+}
+
+// The preview's set tabs stand over the frame of the picture: each rendering paints them
+// again (the standard look; a named skin paints its own).
+TEST(SessionStart, EachRenderingPaintsThePreviewsSetTabsAgain) {
+    RememberMode(3);
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the dialog comes to rest");
+        HWND tabs = driver.ControlWindow(CTL_PREVIEW_TAB);
+        gCountedPaints = 0;
+        gCountedProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountPaints)));
+        driver.Check(WaitForDialogIdle(driver), "at rest");
+        const int atRest = gCountedPaints;
+        PageSliderRight(driver, CTL_GRAIN_INTENSITY);
+        driver.Check(WaitForDialogIdle(driver), "the rendering is done");
+        const int afterRendering = gCountedPaints;
+        SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gCountedProc));
+        driver.Check(atRest == 0, "no paint at rest: " + std::to_string(atRest));
+        driver.Check(afterRendering > atRest,
+                     "the rendering painted the tabs: " + std::to_string(afterRendering));
+        driver.End(IDCANCEL);
+    });
 }
