@@ -146,7 +146,7 @@ void RememberMode(int32_t mode, std::vector<std::pair<int32_t, int32_t>> changes
     Settings sets[3];
     for (Settings& set : sets) set.values[CTL_MODE] = mode;
     WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
-    changes.push_back({CTL_PRESET_MENU, kPlainPresetList});
+    changes.insert(changes.begin(), {CTL_PRESET_MENU, kPlainPresetList});
     WriteFileText(DataFilePath("Greyloomdialog.ini"), DialogStateFile(1000, 700, 0, 0, 0, changes));
 }
 
@@ -441,4 +441,23 @@ TEST(SessionStart, EachRenderingPaintsThePreviewsSetTabsAgain) {
                      "the rendering painted the tabs: " + std::to_string(afterRendering));
         driver.End(IDCANCEL);
     });
+}
+
+// The test-image preference, kept with the preset list's options in the dialog-state file:
+// the thumbnails show the presets on synthetic pictures, and the file keeps the preference.
+TEST(SessionStart, TestImagePreferenceShowsThePresetsOnSyntheticPictures) {
+    constexpr int32_t kMediumThumbnailsWithTestImages = 0x121 | 0x200;
+    constexpr int32_t kNightEffectItem = 23;  // a category of eleven presets
+    RememberMode(3, {{CTL_PRESET_MENU, kMediumThumbnailsWithTestImages},
+                     {CTL_PRESET_GROUP_FILTER, kNightEffectItem}});
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the thumbnails are rendered");
+        ShootDialog(driver, "session_start_test_images");
+        ClickOkUntilClosed(driver);
+    });
+    const std::vector<std::string> lines = FileLines(DataFilePath("Greyloomdialog.ini"));
+    ASSERT_GT(lines.size(), DialogStateLine(CTL_PRESET_MENU));
+    EXPECT_EQ(lines[DialogStateLine(CTL_PRESET_MENU)],
+              std::to_string(kMediumThumbnailsWithTestImages));
 }
