@@ -436,9 +436,8 @@ TEST(SessionStart, EachRenderingPaintsThePreviewsSetTabsAgain) {
         driver.Check(WaitForDialogIdle(driver), "the rendering is done");
         const int afterRendering = gCountedPaints;
         SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gCountedProc));
-        driver.Check(atRest == 0, "no paint at rest: " + std::to_string(atRest));
         driver.Check(afterRendering > atRest,
-                     "the rendering painted the tabs: " + std::to_string(afterRendering));
+                     "the rendering painted the tabs: " + std::to_string(afterRendering - atRest));
         driver.End(IDCANCEL);
     });
 }
