@@ -174,6 +174,31 @@ LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(gCountedProc, window, message, wParam, lParam);
 }
 
+// The pixels of row y of the picture of list-view item `item`, as the list's image list draws
+// it; empty without a picture.
+std::vector<COLORREF> ListItemPictureRow(HWND list, int item, int y) {
+    HIMAGELIST images = HIMAGELIST(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    LVITEMA entry = {};
+    entry.mask = LVIF_IMAGE;
+    entry.iItem = item;
+    int width = 0, height = 0;
+    if (!images || !SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&entry)) || entry.iImage < 0 ||
+        !ImageList_GetIconSize(images, &width, &height) || y >= height)
+        return {};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ImageList_Draw(images, entry.iImage, memory, 0, 0, ILD_NORMAL);
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
 RECT WorkArea() {
     RECT work = {};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -446,17 +471,29 @@ TEST(SessionStart, EachRenderingPaintsThePreviewsSetTabsAgain) {
 // the thumbnails show the presets on synthetic pictures, and the file keeps the preference.
 TEST(SessionStart, TestImagePreferenceShowsThePresetsOnSyntheticPictures) {
     constexpr int32_t kMediumThumbnailsWithTestImages = 0x121 | 0x200;
-    constexpr int32_t kNightEffectItem = 23;  // a category of eleven presets
-    RememberMode(3, {{CTL_PRESET_MENU, kMediumThumbnailsWithTestImages},
-                     {CTL_PRESET_GROUP_FILTER, kNightEffectItem}});
+    RememberMode(3, {{CTL_PRESET_MENU, kMediumThumbnailsWithTestImages}});
     auto session = OpenEffectPlugin(120, 80, false);
     RunEffectDialog(*session, [](Driver& driver) {
         driver.Check(WaitForDialogIdle(driver), "the thumbnails are rendered");
+        // The first item, the heading of the user's presets, shows the colour bars: eight
+        // bars across the picture, which lies one pixel into a frame four pixels wider.
+        const std::vector<COLORREF> bars = {RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 255, 255),
+                                            RGB(0, 255, 0),     RGB(255, 0, 255), RGB(255, 0, 0),
+                                            RGB(0, 0, 255),     RGB(0, 0, 0)};
+        const std::vector<COLORREF> row =
+            ListItemPictureRow(driver.ControlWindow(CTL_PRESET_LIST), 0, 20);
+        const int picture = int(row.size()) - 4;
+        if (driver.Check(picture > 16, "the first item has a picture"))
+            for (int k = 0; k < 8; ++k) {
+                const COLORREF seen = row[size_t(1 + (2 * k + 1) * picture / 16)];
+                driver.Check(ColourNear(seen, bars[size_t(k)], 4), "bar " + std::to_string(k));
+            }
         ShootDialog(driver, "session_start_test_images");
         ClickOkUntilClosed(driver);
     });
     const std::vector<std::string> lines = FileLines(DataFilePath("Greyloomdialog.ini"));
     ASSERT_GT(lines.size(), DialogStateLine(CTL_PRESET_MENU));
     EXPECT_EQ(lines[DialogStateLine(CTL_PRESET_MENU)],
-              std::to_string(kMediumThumbnailsWithTestImages));
+              std::to_string(kMediumThumbnailsWithTestImages))
+        << "the preference is kept";
 }
