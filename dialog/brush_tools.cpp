@@ -9,6 +9,7 @@
 #include "dialog/control_record.h"
 #include "dialog/control_windows_on_demand.h"
 #include "dialog/dialog_window.h"
+#include "dialog/windows_version.h"
 #include "host/effect_context.h"
 #include "host/plugin_data.h"
 
@@ -85,6 +86,10 @@ COLORREF SampleColorArea(int32_t x, int32_t y, int32_t radius) {
     // An all-white 16-bit area averages 256: kept at 255 rather than wrapping to 0.
     auto level = [&](int channel) { return BYTE(std::min<int64_t>(sums[channel] / count, 255)); };
     return RGB(level(0), level(1), level(2));
+}
+
+bool PenGesturesPresent() {
+    return GetWindowsVersion() >= WINVER_VISTA;
 }
 
 int32_t SetTabletPenProperty(int32_t n) {

@@ -20,6 +20,8 @@ COLORREF SampleColorArea(int32_t x, int32_t y, int32_t radius);
 // Turns the pen's press-and-hold and barrel feedback off on control n's window (the dialog
 // for n < 0, the template items for the frame pseudo controls). 1 set, 0 no window.
 int32_t SetTabletPenProperty(int32_t n);
+// Windows version codes from Vista on have the pen gestures that the property turns off.
+bool PenGesturesPresent();
 // A new monochrome cursor showing the brush outline by inverting the screen; hot spot at its
 // centre (r, r). The caller destroys it.
 HCURSOR MakeBrushCursor(int32_t radius);

@@ -77,7 +77,7 @@ int32_t RunControlAction(int32_t action) {
         case RUN_ACTION_RELAYOUT:
             DeliverDirect(0, EVENT_DIALOG_SIZE, 0, 5);
             RefreshImageGeometry();
-            DeliverDirect(0, EVENT_DIALOG_SIZED, 0, WM_EXIT_SIZE_MOVE);
+            DeliverDirect(0, EVENT_DIALOG_SIZED, WM_EXIT_SIZE_MOVE, WM_EXIT_SIZE_MOVE);
             break;
     }
     return 1;

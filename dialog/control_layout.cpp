@@ -440,8 +440,8 @@ void ResetTabSheetToDefaults(int32_t tab) {
         if (!onSheet && !onNestedTab) continue;
         lastPrevious = SetControlValue(n, record->defaultValue);
         const uint32_t traits = ControlClassOf(record->controlClass).traits;
-        if (traits & CLASSTRAIT_COLOR_VALUE)
-            record->backgroundColor = COLORREF(record->defaultValue);
+        // The swatch paints with its brush: the colour goes through the brush and a repaint.
+        if (traits & CLASSTRAIT_COLOR_VALUE) SetControlColor(n, record->defaultValue);
         if (traits & CLASSTRAIT_RESET_CLICKS)
             TriggerControlEvent(n, EVENT_CLICKED, lastPrevious, 0, 0, 0, 0, 0);
         rerender = rerender || record->action == ACTION_PREVIEW;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dialog/brush_tools.h"
 #include "dialog/control_appearance.h"
 #include "dialog/control_classes.h"
 #include "dialog/control_creation.h"
@@ -166,6 +167,8 @@ bool MakeWaitingControlWindows(int32_t n) {
     if (!MakeKeepingRecord(n, *record, WaitingControlPlace(n))) return false;
     PutInOrder(n, *record);
     GiveRecordToWindows(n, *record);
+    // The dialog kept the pen's gestures off the windows it had when it opened.
+    if (PenGesturesPresent()) SetTabletPenProperty(n);
     return true;
 }
 

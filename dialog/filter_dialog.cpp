@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dialog/brush_tools.h"
 #include "dialog/control_appearance.h"
 #include "dialog/control_classes.h"
 #include "dialog/control_windows_on_demand.h"
@@ -47,8 +48,6 @@ constexpr int32_t kDialogWidthUnits = 529;
 constexpr int32_t kDialogHeightUnits = 332;
 constexpr int kOkButtonItem = CTL_OK + kControlWindowIdBase;
 constexpr int kDialogCursor = 103;
-constexpr char kPenProperty[] = "MicrosoftTabletPenServiceProperty";
-constexpr intptr_t kPenPressAndHoldOff = 1;
 
 bool gTabChangedThisClick = false;  // a tab switched sheets in the click under way
 
@@ -104,11 +103,14 @@ HWND CreateToolTipWindow(HWND dialog) {
     return tip;
 }
 
+// The preview, its frame items and every control window made so far; windows still waiting
+// are marked as they are made.
 void MarkWindowsForPen() {
+    for (int32_t frame : {CTL_PREVIEW, CTL_ZOOM_TEXT, CTL_PREVIEW_FRAME, CTL_PROGRESS})
+        SetTabletPenProperty(frame);
     for (int n = 0; n < kControlCount; ++n) {
         const ControlRecord* record = UsedControlRecord(n);
-        if (record && record->window)
-            SetPropA(record->window, kPenProperty, reinterpret_cast<HANDLE>(kPenPressAndHoldOff));
+        if (record && record->window) SetTabletPenProperty(n);
     }
 }
 
@@ -177,7 +179,7 @@ void OnInitDialog(HWND dialog) {
         DeferControlShowing(false);
     }
     RefreshImageGeometry();
-    if (GetWindowsVersion() >= WINVER_VISTA) MarkWindowsForPen();
+    if (PenGesturesPresent()) MarkWindowsForPen();
     if (GetResult() == 0 && SetTimer(dialog, TIMER_PREVIEW, kPreviewTimerMs, nullptr))
         MarkTimerArmed(TIMER_PREVIEW, true);
     else

@@ -33,6 +33,9 @@ int32_t HandleSheetReset();
 int32_t HandleDialogSize(int32_t sizeType);
 int32_t HandleDialogSized();
 int32_t HandleNavigatorDrag();
+// The navigator's picture of the whole image, made and drawn when its sheet shows and there
+// is none yet (a dialog that opens on that sheet gets it after its first rendering).
+void ShowNavigatorPicture();
 int32_t HandleDoubleClick(int32_t control);
 int32_t HandleInterfaceValueChange(int32_t control, bool* known);
 int32_t HandleHelpBox(int32_t control);

@@ -22,6 +22,9 @@ enum PresetViewBit : int32_t {
     VIEW_BIT_FIRST_SIZE = 0x8,  // 0x8 << k for size k 0..4 (very large .. very small)
     VIEW_BIT_SIZES = 0xF8,
     VIEW_BIT_LABELS = 0x100,
+    // Thumbnails of synthetic test pictures instead of the image: a preference kept with the
+    // other bits in the dialog-state file, which no menu item changes.
+    VIEW_BIT_TEST_IMAGES = 0x200,
 };
 // Items of the view menu.
 enum PresetViewItem : int32_t {

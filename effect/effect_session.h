@@ -29,7 +29,6 @@ struct EffectSession {
     int32_t thumbnailsOn;       // the preset list shows thumbnails (bit 0 of 313 clear)
     int32_t presetListMode;     // list-view mode 0..4 of the preset list; 2 at load
     int32_t hostHasTitle;       // HostHasDocumentTitle at the start: logged settings possible
-    int32_t startTimeMs;        // GetTimerMs when the session started
     int32_t skinInUse;          // CTL_SKIN above 0 when the session started
     int32_t sessionStarted;     // set near the end of the session start
 };

@@ -119,10 +119,7 @@ int32_t ClickMainTab(int32_t previous) {
 int32_t ClickSideTab(int32_t) {
     switch (ValueOf(CTL_SIDE_TAB)) {
         case kSideNavigator:
-            if (GetArrayDimension(kNavigatorArray, 0) == 0) {
-                PrepareNavigator(CTL_NAVIGATOR, kNavigatorArray);
-                DrawNavigator(CTL_NAVIGATOR, kNavigatorArray);
-            }
+            ShowNavigatorPicture();
             break;
         case kSideHistogram:
             if (HistogramMark() != kHistogramComputed) {
@@ -596,6 +593,13 @@ int32_t HandleDrawItem(int32_t control, bool* known) {
     }
     *known = false;
     return 0;
+}
+
+void ShowNavigatorPicture() {
+    if (ValueOf(CTL_SIDE_TAB) != kSideNavigator || GetArrayDimension(kNavigatorArray, 0) != 0)
+        return;
+    PrepareNavigator(CTL_NAVIGATOR, kNavigatorArray);
+    DrawNavigator(CTL_NAVIGATOR, kNavigatorArray);
 }
 
 int32_t HandleNavigatorDrag() {

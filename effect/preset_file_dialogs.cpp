@@ -21,6 +21,7 @@
 #include "effect/preset_folder.h"
 #include "effect/preset_groups.h"
 #include "effect/preset_lists.h"
+#include "effect/preset_thumbnails.h"
 #include "effect/save_preset_dialog.h"
 #include "effect/whole_files.h"
 #include "host/effect_context.h"
@@ -58,9 +59,10 @@ const char* ShortText(int32_t id) {
     return "";
 }
 
-// The user's presets are the list's first category: a new or vanished file shows at once.
+// The user's presets are the list's first category: a new or vanished file shows at once,
+// with its thumbnail where the list shows thumbnails.
 void RefillPresetList() {
-    FillPresetList(CTL_PRESET_LIST);
+    ShowOwnPresetThumbnails();
 }
 
 bool EndsWithSlash(const std::string& path) {

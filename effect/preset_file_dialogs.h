@@ -14,10 +14,11 @@ constexpr uint32_t kPresetDialogFileChars = 256;  // the file dialogs' name buff
 // Save, which keeps the name typed even when it refuses it).
 
 // Work of the preset list that the file dialogs ask for, replaceable for tests (one writer:
-// PresetDialogCallsConnect); by default the preset list 124 is filled again.
+// PresetDialogCallsConnect); by default the preset list 124 is filled again
+// (ShowOwnPresetThumbnails).
 struct PresetDialogCalls {
     // Refills the preset list of the current category after the preset folder was rescanned
-    // into ARRAY_PRESET_PATHS (its thumbnails are the preset list's to render).
+    // into ARRAY_PRESET_PATHS, with the thumbnails of the user's presets where it shows them.
     void (*refillPresetList)();
 };
 extern PresetDialogCalls gPresetDialogCalls;

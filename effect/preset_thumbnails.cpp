@@ -15,14 +15,17 @@
 #include <vector>
 
 #include "dialog/control_appearance.h"
+#include "dialog/control_items.h"
 #include "dialog/dialog_window.h"
 #include "dialog/filter_dialog.h"
 #include "dialog/image_lists.h"
 #include "dialog/preview_window.h"
+#include "dialog/skin_engine.h"
 #include "dialog/visual_styles.h"
 #include "dialog/windows_version.h"
 #include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
+#include "effect/dialog_menus.h"
 #include "effect/preset_file.h"
 #include "effect/preset_folder.h"
 #include "effect/preset_lists.h"
@@ -30,6 +33,7 @@
 #include "effect/thumbnail_snapshot.h"
 #include "host/effect_context.h"
 #include "host/numbered_arrays.h"
+#include "host/parameter_block.h"
 #include "host/preview_request.h"
 #include "render/session_state.h"
 
@@ -39,6 +43,44 @@ constexpr int32_t kBevelMargin =
 constexpr uint8_t kNoImageGrey = 128;
 constexpr int32_t kMaxProxyScale = 16;
 constexpr int32_t kImageListGrowth = 16;
+constexpr int32_t kCheckerSquarePx = 20;
+constexpr uint8_t kColorBars[][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                     {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+// Conversions and colour keys are judged on hues, tones and toners on a ramp, softening,
+// local contrast and edges on hard squares, mixed looks on the colour bars.
+constexpr ThumbnailTestImage kTestImageOfCategory[CATEGORY_COUNT] = {
+    TEST_IMAGE_COLOR_BARS,    // own presets
+    TEST_IMAGE_COLOR_BARS,    // photo effects
+    TEST_IMAGE_GREY_RAMP,     // vintage toning
+    TEST_IMAGE_HUE_CHART,     // black-and-white film
+    TEST_IMAGE_GREY_RAMP,     // film grain
+    TEST_IMAGE_HUE_CHART,     // black-and-white filter
+    TEST_IMAGE_HUE_CHART,     // neutral
+    TEST_IMAGE_CHECKERBOARD,  // diffusion
+    TEST_IMAGE_GREY_RAMP,     // development
+    TEST_IMAGE_CHECKERBOARD,  // dynamics
+    TEST_IMAGE_GREY_RAMP,     // tonal effects
+    TEST_IMAGE_GREY_RAMP,     // colour toner
+    TEST_IMAGE_GREY_RAMP,     // paper
+    TEST_IMAGE_CHECKERBOARD,  // vignette
+    TEST_IMAGE_CHECKERBOARD,  // frame
+    TEST_IMAGE_CHECKERBOARD,  // aging
+    TEST_IMAGE_HUE_CHART,     // colour key
+    TEST_IMAGE_HUE_CHART,     // partial colour
+    TEST_IMAGE_GREY_RAMP,     // bicolour
+    TEST_IMAGE_COLOR_BARS,    // night effect
+    TEST_IMAGE_CHECKERBOARD,  // glow
+    TEST_IMAGE_HUE_CHART,     // mask
+};
+
+// The fully saturated colour at `at` of `span` steps around the hue circle.
+void SaturatedHue(int32_t at, int32_t span, uint8_t rgb[3]) {
+    const int32_t p = int32_t(int64_t(at) * 6 * 255 / std::max(span, 1));
+    const uint8_t f = uint8_t(p % 255), down = uint8_t(255 - f);
+    const uint8_t sectors[6][3] = {{255, f, 0},    {down, 255, 0}, {0, 255, f},
+                                   {0, down, 255}, {f, 0, 255},    {255, 0, down}};
+    std::memcpy(rgb, sectors[std::clamp(p / 255, 0, 5)], 3);
+}
 
 // What the last run rendered, so that showing the same category again costs nothing.
 // Written only by FillPresetThumbnails.
@@ -177,11 +219,20 @@ std::vector<uint8_t> ReadWorkArray(int32_t w, int32_t h, bool sixteen) {
     return pixels;
 }
 
+// A named skin's face sets the frame's brightness: light frames would glare on a dark skin.
+ThumbnailBevelShades CurrentBevelShades() {
+    const bool named = IsSkinActive() && gParams && gParams->skinIndex > 0;
+    if (!named) return ThumbnailBevelShadesFor(0, 0);
+    const int32_t face = GetSkinFaceColor();
+    const int32_t r = GetRValue(face), g = GetGValue(face), b = GetBValue(face);
+    return ThumbnailBevelShadesFor(1, (213 * r + 715 * g + 72 * b) / 1000);
+}
+
 // A framed thumbnail into the image list at index.
 void AddThumbnail(int32_t slot, int32_t index, const std::vector<uint8_t>& picture, int32_t width,
-                  int32_t height) {
+                  int32_t height, const ThumbnailBevelShades& shades) {
     std::vector<uint8_t> framed(size_t(width) * height * 3);
-    ThumbnailBevel(framed.data(), picture.data(), width, height);
+    ThumbnailBevel(framed.data(), picture.data(), width, height, shades);
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
@@ -250,9 +301,10 @@ void NoteBlockedStretch() {
 // under way stops and starts again with what the list shows then. Written only by
 // ShowPresetThumbnails.
 struct ThumbnailAsks {
-    bool running = false;  // ShowPresetThumbnails is under way
-    bool again = false;    // asked again since the run began
-    int32_t force = 0;     // any ask wanted the thumbnails made anew
+    bool running = false;   // ShowPresetThumbnails is under way
+    bool again = false;     // asked again since the run began
+    int32_t force = 0;      // any ask wanted the thumbnails made anew
+    bool ownAgain = false;  // the user's presets changed since the run began
 };
 ThumbnailAsks gThumbnailAsks;
 
@@ -310,6 +362,44 @@ bool FilledAfterRun() {
 
 ThumbnailRunFigures gThumbnailFigures;
 
+ThumbnailTestImage ThumbnailTestImageFor(int32_t category) {
+    return category >= 0 && category < CATEGORY_COUNT ? kTestImageOfCategory[category]
+                                                      : TEST_IMAGE_COLOR_BARS;
+}
+
+std::vector<uint8_t> ThumbnailTestPicture(ThumbnailTestImage image, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return {};
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * width + x) * 3];
+            switch (image) {
+                case TEST_IMAGE_CHECKERBOARD: {
+                    const bool white = (x / kCheckerSquarePx + y / kCheckerSquarePx) % 2 != 0;
+                    p[0] = p[1] = p[2] = white ? 255 : 0;
+                    break;
+                }
+                case TEST_IMAGE_GREY_RAMP:
+                    p[0] = p[1] = p[2] = uint8_t(width > 1 ? x * 255 / (width - 1) : 0);
+                    break;
+                case TEST_IMAGE_HUE_CHART: {
+                    uint8_t hue[3];
+                    SaturatedHue(x, width, hue);
+                    // Down the rows: from white through the pure hue (middle) to black.
+                    const int32_t t = height > 1 ? y * 510 / (height - 1) : 255;
+                    for (int32_t c = 0; c < 3; ++c)
+                        p[c] = uint8_t(t <= 255 ? 255 - (255 - hue[c]) * t / 255
+                                                : hue[c] * (510 - t) / 255);
+                    break;
+                }
+                case TEST_IMAGE_COLOR_BARS:
+                    std::memcpy(p, kColorBars[x * int32_t(std::size(kColorBars)) / width], 3);
+                    break;
+            }
+        }
+    return pixels;
+}
+
 ThumbnailBevelShades ThumbnailBevelShadesFor(int32_t skinBrightness, int32_t faceBrightness) {
     ThumbnailBevelShades shades = {241, 218, 185};
     if (skinBrightness <= 0) return shades;
@@ -359,18 +449,24 @@ int32_t FillPresetThumbnails(int32_t list, int32_t width, int32_t height, int32_
     if (!PrepareImageList(imageList, width, height, kPresetImageOwnBase + ownCount)) return 0;
 
     const int32_t tw = width - kBevelMargin, th = height - kBevelMargin;
-    // The whole image is fetched anew for the source: until the preview fetches its own
-    // rectangle again, the image geometry in force is the one that describes that fetch.
-    if (!gPreviewFetch.pending) gPreviewFetch = {true, SaveGeometry(gContext), {}};
-    const std::vector<uint8_t> source = CurrentImageScaled(tw, th);
-    // The picture was asked of the host at the thumbnails' scale: the preview asks for its own
-    // part again, or it would render and show the thumbnails' between them.
-    RefreshImageGeometry();
-    gPreviewFetch.fetched = SaveGeometry(gContext);
+    std::vector<uint8_t> source;
+    if (GetControlValue(CTL_PRESET_MENU) & VIEW_BIT_TEST_IMAGES) {
+        source = ThumbnailTestPicture(ThumbnailTestImageFor(category), tw, th);
+    } else {
+        // The whole image is fetched anew for the source: until the preview fetches its own
+        // rectangle again, the image geometry in force is the one that describes that fetch.
+        if (!gPreviewFetch.pending) gPreviewFetch = {true, SaveGeometry(gContext), {}};
+        source = CurrentImageScaled(tw, th);
+        // The picture was asked of the host at the thumbnails' scale: the preview asks for its
+        // own part again, or it would render and show the thumbnails' between them.
+        RefreshImageGeometry();
+        gPreviewFetch.fetched = SaveGeometry(gContext);
+    }
     const bool sixteen = IsSixteenBitMode(gContext.imageMode);
     const int32_t heading = gCategoryStart[category];
+    const ThumbnailBevelShades shades = CurrentBevelShades();
     if (!FilledAfterRun()) FillPresetList(list);
-    AddThumbnail(imageList, category == CATEGORY_OWN ? 0 : heading, source, width, height);
+    AddThumbnail(imageList, category == CATEGORY_OWN ? 0 : heading, source, width, height, shades);
 
     HoldDialogEnd();
     TakeUserWorld();
@@ -398,7 +494,7 @@ int32_t FillPresetThumbnails(int32_t list, int32_t width, int32_t height, int32_
         }
         DispatchEffectHook(HOOK_RENDER, &gContext);
         AddThumbnail(imageList, category == CATEGORY_OWN ? kPresetImageOwnBase + n : n,
-                     ReadWorkArray(tw, th, sixteen), width, height);
+                     ReadWorkArray(tw, th, sixteen), width, height, shades);
         ++rendered;
         if (!LetDialogRun(imageList, images)) {
             whole = false;
@@ -433,26 +529,47 @@ int32_t FillPresetThumbnails(int32_t list, int32_t width, int32_t height, int32_
     return rendered;
 }
 
-int32_t ShowPresetThumbnails(int32_t force) {
+namespace {
+// One pass over the categories the list shows (only `only` when it is 0 or more); stops when
+// asked again or the dialog ends.
+int32_t RenderThumbnailPass(int32_t only, int32_t force) {
+    const int32_t view = PresetListView(GetControlValue(CTL_PRESET_MENU));
+    if (view < 0) return 0;
+    const int32_t size = SetPresetListFont(0, view);
+    const int32_t shown = PresetCategoryFromCombo();
+    int32_t rendered = 0;
+    for (int32_t category = 0; category < CATEGORY_COUNT; ++category) {
+        if ((shown >= 0 && shown != category) || (only >= 0 && only != category)) continue;
+        rendered += FillPresetThumbnails(CTL_PRESET_LIST, size, size, view, category, force);
+        if (gThumbnailAsks.again || gFilterDialog.endCommand != 0) break;
+    }
+    return rendered;
+}
+
+// The thumbnails of what the list shows, or of category `only` alone (made anew) when it is 0
+// or more. An ask for everything that comes while they render starts the run over; an ask for
+// the user's presets alone is answered once the run is done.
+int32_t RenderShownThumbnails(int32_t only, int32_t force) {
     if (gThumbnailAsks.running) {
-        gThumbnailAsks.again = true;
-        gThumbnailAsks.force |= force;
+        if (only == CATEGORY_OWN) {
+            gThumbnailAsks.ownAgain = true;
+        } else {
+            gThumbnailAsks.again = true;
+            gThumbnailAsks.force |= force;
+        }
         return 0;
     }
-    gThumbnailAsks = {true, false, force};
+    gThumbnailAsks = {true, false, only >= 0 ? 0 : force, false};
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_APPSTARTING));
     int32_t rendered = 0;
     do {
         gThumbnailAsks.again = false;
-        const int32_t view = PresetListView(GetControlValue(CTL_PRESET_MENU));
-        if (view < 0) break;
-        const int32_t size = SetPresetListFont(0, view);
-        const int32_t shown = PresetCategoryFromCombo();
-        for (int32_t category = 0; category < CATEGORY_COUNT; ++category) {
-            if (shown >= 0 && shown != category) continue;
-            rendered += FillPresetThumbnails(CTL_PRESET_LIST, size, size, view, category,
-                                             gThumbnailAsks.force);
-            if (gThumbnailAsks.again || gFilterDialog.endCommand != 0) break;
+        rendered += RenderThumbnailPass(only, force);
+        only = -1;
+        force = gThumbnailAsks.force;
+        if (!gThumbnailAsks.again && gThumbnailAsks.ownAgain && gFilterDialog.endCommand == 0) {
+            gThumbnailAsks.ownAgain = false;
+            rendered += RenderThumbnailPass(CATEGORY_OWN, 1);
         }
     } while (gThumbnailAsks.again && gFilterDialog.endCommand == 0);
     gThumbnailAsks = {};
@@ -463,4 +580,22 @@ int32_t ShowPresetThumbnails(int32_t force) {
     gPreviewFetch = {};
     SetCursor(previous);
     return rendered;
+}
+}  // namespace
+
+int32_t ShowPresetThumbnails(int32_t force) {
+    return RenderShownThumbnails(-1, force);
+}
+
+int32_t ShowOwnPresetThumbnails() {
+    FillPresetList(CTL_PRESET_LIST);
+    // Only where thumbnails show already: a first run of all of them is the dialog timer's.
+    const int32_t view = PresetListView(GetControlValue(CTL_PRESET_MENU));
+    const int32_t shown = PresetCategoryFromCombo();
+    const int32_t mode = GetControlValue(CTL_MODE);
+    if (view < 0 || !gImageLists[view] || GetListViewView(CTL_PRESET_LIST) != 0 ||
+        (shown >= 0 && shown != CATEGORY_OWN) || mode == 1 || mode == 2)
+        return 0;
+    // A preset saved under a name of the list has the same count of files and another look.
+    return RenderShownThumbnails(CATEGORY_OWN, 1);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct ThumbnailBevelShades {
     uint8_t outer, second, third;  // 241, 218, 185 unskinned
@@ -25,6 +26,18 @@ struct ThumbnailRunFigures {
 };
 extern ThumbnailRunFigures gThumbnailFigures;
 
+// The synthetic pictures of test-image mode, each for judging presets on known content.
+enum ThumbnailTestImage : int32_t {
+    TEST_IMAGE_CHECKERBOARD,  // black and white squares of 20 pixels: edges and textures
+    TEST_IMAGE_GREY_RAMP,     // black at the left to white at the right: tones and toning
+    TEST_IMAGE_HUE_CHART,     // hues across, light at the top to dark at the bottom: conversions
+    TEST_IMAGE_COLOR_BARS,    // white, yellow, cyan, green, magenta, red, blue, black
+};
+// Pure: the picture that shows what the presets of category do.
+ThumbnailTestImage ThumbnailTestImageFor(int32_t category);
+// Pure: the picture at width x height, 3 bytes a pixel (red, green, blue), rows top first.
+std::vector<uint8_t> ThumbnailTestPicture(ThumbnailTestImage image, int32_t width, int32_t height);
+
 // Renders thumbnails of every preset of category (own files for 0) at width x height into
 // image list slot imageList and fills list. Between two thumbnails the dialog takes its input
 // with the user's settings in place; an OK or Cancel stops the run and then ends the dialog
@@ -37,3 +50,7 @@ int32_t FillPresetThumbnails(int32_t list, int32_t width, int32_t height, int32_
 // The thumbnails of the category the preset list shows (every category under "Show All") at
 // the size of the list's view, with the busy cursor; 0 when the view shows no thumbnails.
 int32_t ShowPresetThumbnails(int32_t force);
+// After the preset folder was scanned again (a preset saved, the open or save-as dialog
+// closed): the preset list filled again, and where it shows the user's presets among
+// thumbnails, theirs rendered anew. Returns the thumbnails rendered.
+int32_t ShowOwnPresetThumbnails();

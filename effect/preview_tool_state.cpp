@@ -2,7 +2,7 @@
 
 #include "effect/preview_tool_state.h"
 
-PreviewToolState gPreviewTools = {CURSOR_HAND, nullptr, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+PreviewToolState gPreviewTools = {CURSOR_HAND, nullptr, false, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
 void PreviewToolStateReset() {
     gPreviewTools = PreviewToolState{};

@@ -44,6 +44,9 @@ enum ToolCursor : int32_t {
 struct PreviewToolState {
     int32_t cursorId;     // the cursor resource the tools last set (ToolCursor)
     HCURSOR brushCursor;  // the brush outline; owned by the dialog cursor once shown
+    // brushCursor was made while another tool is active: shown only until the pointer moves
+    // on, and the effect's to destroy.
+    bool brushCursorOwned;
     // Eyedropper drag: from the mouse-down on the preview to the mouse-up.
     int32_t eyedropperDragging;
     int32_t eyedropperStartX, eyedropperStartY;  // image pixels at the proxy scale

@@ -895,21 +895,34 @@ void ResetCrossCentre() {
 }
 
 int32_t RemakeBrushCursor() {
-    // Only the brush shows its outline; another tool keeps its own cursor.
-    if (gCurrentTool != TOOL_BRUSH) return 0;
     const int32_t radius =
         std::max(gContext.zoomMagnification, 1) * ValueOf(CTL_BRUSH_SIZE) / Reduction();
     HCURSOR cursor = MakeBrushCursor(std::max(radius, 1));
     if (!cursor) return 0;
-    // The dialog's cursor takes the new one over and destroys the one it had.
+    HCURSOR own = gPreviewTools.brushCursorOwned ? gPreviewTools.brushCursor : nullptr;
     gPreviewTools.brushCursor = cursor;
-    gPreviewTools.cursorId = CURSOR_BRUSH;
-    SetDialogCursor(reinterpret_cast<intptr_t>(cursor));
+    if (gCurrentTool == TOOL_BRUSH) {
+        // The dialog's cursor takes the new one over and destroys the one it had.
+        gPreviewTools.brushCursorOwned = false;
+        gPreviewTools.cursorId = CURSOR_BRUSH;
+        SetDialogCursor(reinterpret_cast<intptr_t>(cursor));
+    } else {
+        // Another tool keeps its cursor on the preview: the outline shows the new size where
+        // the pointer is (on the size slider while it is dragged) until the pointer moves on.
+        gPreviewTools.brushCursorOwned = true;
+        SetCursor(cursor);
+    }
+    if (own) DestroyCursor(own);
     return 1;
 }
 
 void DropBrushCursor() {
     if (!gPreviewTools.brushCursor) return;
+    if (gPreviewTools.brushCursorOwned) {
+        if (GetCursor() == gPreviewTools.brushCursor) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        DestroyCursor(gPreviewTools.brushCursor);
+    }
     gPreviewTools.brushCursor = nullptr;
+    gPreviewTools.brushCursorOwned = false;
     if (GetDialogCursor() > 32700) SetDialogCursor(CURSOR_HAND);
 }

@@ -20,6 +20,9 @@
 #include "dialog/control_items.h"
 #include "dialog/preview_window.h"
 #include "dialog/millisecond_timer.h"
+#include "dialog/skin_engine.h"
+#include "effect/control_event_handler.h"
+#include "effect/preset_lists.h"
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
 #include "effect/data_folder.h"
@@ -37,6 +40,7 @@
 #include "host/effect_context.h"
 #include "host/host_services.h"
 #include "host/numbered_arrays.h"
+#include "host/parameter_block.h"
 #include "host/scripting_descriptor.h"
 #include "host/start_timing.h"
 #include "host/worker_threads.h"
@@ -115,6 +119,12 @@ constexpr int32_t kListReportView = 1 << 2;
 constexpr int32_t kListModeFirstBit = 3;  // bits 3..7 choose list modes 0..4
 constexpr int32_t kListModeCount = 5;
 constexpr uint32_t kReportViewStyle = 1;
+constexpr int32_t kModeAdvancedPlus = 4;
+
+// A skin with a number above 0 draws the dialog's tabs and panels itself.
+bool NamedSkinShown() {
+    return IsSkinActive() && gParams && gParams->skinIndex != 0;
+}
 
 void Fire(int32_t control, int32_t event = EVENT_CLICKED, int32_t argument = 0) {
     FireControlEvent(control, event, argument);
@@ -151,7 +161,7 @@ void PrepareSession(EffectContext* context) {
     // and would only make its threads to terminate them at the finish.
     const bool dialogComing = dialogShown || context->dialogWanted;
     if (dialogComing) StartWorkerPool();
-    gEffectSession.startTimeMs = GetTimerMs();
+    StartTimer();
     gSession.grainSeed = int32_t(time(nullptr));
     InstallCurveWidgetServices();
     // Only the dialog lists, loads and saves presets. Finding their folder looks in the
@@ -201,6 +211,9 @@ void ApplyPreferences(bool dialogShown, bool stateFileRead) {
     const int32_t skin = GetControlValue(CTL_SKIN);
     gEffectSession.skinInUse = skin > 0 ? 1 : 0;
     if (skin > 1 && dialogShown) {
+        // The curve panel's own colour shows around the curve the effect draws on it: a named
+        // skin's panel, not the black of the plain look.
+        SetControlColor(CTL_CURVE, GetSkinPanelColor());
         SetControlBuddy(CTL_PROGRESS, CTL_TIMING_TEXT);
         SetControlState(CTL_TIMING_TEXT, 0);
     }
@@ -391,6 +404,9 @@ int32_t OnRunStart(EffectContext* context) {
     if (!context->dialogWanted && context->scriptedValueCount > 0 &&
         GetHostProperty(kPlayingKey, 0) != 0)
         context->controlValues[CTL_PREVIEW_ON] = 1;
+    // The preview's set tabs stand over the picture's frame: they are painted again before the
+    // picture changes. A named skin draws its own tabs with the frame.
+    if (context->dialogUp && !NamedSkinShown()) RefreshControl(CTL_PREVIEW_TAB, 1);
     return 0;
 }
 
@@ -401,6 +417,8 @@ int32_t FrameWidthPixels(int32_t inside, int32_t outside, int32_t border, int32_
 }
 
 int32_t OnAfterRun(EffectContext* context) {
+    const bool dialogUp = context->dialogUp != 0;
+    if (dialogUp) ShowNavigatorPicture();
     SetControlTextFormat(
         CTL_FRAME_WIDTH_TEXT, "Frame Width: %d pixel",
         int(FrameWidthPixels(GetControlValue(CTL_FRAME_INSIDE), GetControlValue(CTL_FRAME_OUTSIDE),
@@ -408,8 +426,9 @@ int32_t OnAfterRun(EffectContext* context) {
                              context->imageHeight)));
     // Each preview rendering of the dialog is an undo step; a drag (button held) makes one
     // step when it ends, and thumbnails of presets are no change of the user's.
-    if (context->dialogUp && !gSession.thumbnailRendering &&
-        !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+    if (dialogUp && !gSession.thumbnailRendering && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
         RecordUndo();
+    // Advanced+ Mode's effect list marks the effects in use: it follows every rendering.
+    if (dialogUp && GetControlValue(CTL_MODE) == kModeAdvancedPlus) FillEffectList(CTL_EFFECT_LIST);
     return 1;
 }

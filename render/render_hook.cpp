@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "dialog/millisecond_timer.h"
 #include "effect/control_ids.h"
 #include "host/dialog_hooks.h"
 #include "host/effect_context.h"
@@ -378,8 +379,12 @@ int32_t OnRender(EffectContext* context) {
     // before any worker reads it.
     if (!gSession.thumbnailRendering && (!c.haveMask || !c.dialogUp))
         gSession.previewSelectionMask = 0;
-    const DWORD start = GetTickCount();
-    if (!gSession.thumbnailRendering) PreviewTimingMark(PREVIEW_MOMENT_RENDER_START);
+    // The dialog's stopwatch times the rendering for its timing readout; thumbnails leave it
+    // to the preview.
+    if (!gSession.thumbnailRendering) {
+        StartTimer();
+        PreviewTimingMark(PREVIEW_MOMENT_RENDER_START);
+    }
     RenderTimelineStart();
     // A render runs a dozen jobs on all processors (fields, blurs, passes): one pool for all,
     // its threads woken now, so that they run by the time the tables are made, and held
@@ -404,6 +409,6 @@ int32_t OnRender(EffectContext* context) {
     // The output is the host's only until the next rectangle.
     if (gArrays[ARRAY_WORK_RGB].borrowed) ReleaseArray(ARRAY_WORK_RGB);
     if (!gSession.thumbnailRendering) PreviewTimingMark(PREVIEW_MOMENT_RENDER_END);
-    if (planned && !gSession.thumbnailRendering) PreviewFinish(c, double(GetTickCount() - start));
+    if (planned && !gSession.thumbnailRendering) PreviewFinish(c, double(GetTimerMs()));
     return 1;
 }

@@ -21,10 +21,14 @@
 #include "dialog/dialog_services.h"
 #include "dialog/dialog_window.h"
 #include "dialog/image_lists.h"
+#include "dialog/skin_engine.h"
 #include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
 #include "effect/dialog_construction.h"
+#include "effect/dialog_menus.h"
 #include "effect/effect_pages.h"
+#include "effect/preset_file_dialogs.h"
+#include "effect/preset_folder.h"
 #include "effect/preset_lists.h"
 #include "effect/preset_thumbnails.h"
 #include "effect/session_hooks.h"
@@ -36,6 +40,7 @@
 #include "host/worker_threads.h"
 #include "render/session_state.h"
 #include "tests/common/fresh_parameter_block.h"
+#include "tests/common/scratch_folder.h"
 #include "tests/common/screen_capture.h"
 #include "tools/testhost/host_image.h"
 #include "tests/common/test_files.h"
@@ -43,6 +48,36 @@
 namespace {
 constexpr int32_t kThumbnailSlot = 2;  // the Medium view, which the list starts in
 constexpr int32_t kMediumThumb = 100;
+constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
+
+// A pixel of image `index` of the image list in slot, as the list view draws it.
+COLORREF ThumbnailPixel(int32_t slot, int32_t index, int32_t x, int32_t y) {
+    HIMAGELIST images = gImageLists[slot];
+    if (!images || index >= ImageList_GetImageCount(images)) return CLR_INVALID;
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(images, &cx, &cy);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, cx, cy);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ImageList_Draw(images, index, dc, 0, 0, ILD_NORMAL);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixel;
+}
+
+std::string Hex(COLORREF colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(colour));
+    return text;
+}
+
+bool IsGreyPixel(COLORREF colour) {
+    return GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour);
+}
 
 // The dialog window as the screen shows it, into a PNG beside the test programs.
 std::string ShootWindow(HWND window, const std::string& name) {
@@ -330,5 +365,137 @@ TEST_F(PresetListWindow, PicturesOfThumbnails) {
         EXPECT_GE(ImageList_GetImageCount(gImageLists[kThumbnailSlot]), kBuiltinPresetCount);
         ShootWindow(window, sheet.name);
     }
+}
+}  // namespace
+
+namespace {
+// Test-image mode: each category's thumbnails are made from the synthetic picture that shows
+// what its presets do; the heading's thumbnail is that picture, framed.
+TEST_F(PresetListWindow, TestImageModeFramesTheSyntheticPictureOfEachCategory) {
+    ApplyPresetLanguage(0);
+    SetControlValue(CTL_PRESET_MENU, GetControlValue(CTL_PRESET_MENU) | VIEW_BIT_TEST_IMAGES);
+    struct Probe {
+        int32_t x, y;  // in the picture, which lies one pixel into the frame
+        COLORREF colour;
+    };
+    struct Case {
+        int32_t category;
+        const char* picture;
+        std::vector<Probe> probes;
+    };
+    // The picture is 96 x 96: squares of 20, a ramp of 96 steps, the hue circle across with
+    // its pure hues on the middle row, eight bars of 12.
+    const Case cases[] = {
+        {CATEGORY_DIFFUSION,
+         "checkerboard",
+         {{5, 5, kBlack}, {25, 5, kWhite}, {25, 25, kBlack}, {5, 25, kWhite}, {45, 45, kBlack}}},
+        {CATEGORY_DEVELOPMENT,
+         "grey ramp",
+         {{0, 40, kBlack}, {95, 40, kWhite}, {48, 10, RGB(128, 128, 128)}}},
+        {CATEGORY_BW_FILTER,
+         "hue chart",
+         {{0, 0, kWhite},
+          {50, 95, kBlack},
+          {0, 47, RGB(255, 0, 0)},
+          {32, 47, RGB(0, 255, 0)},
+          {64, 47, RGB(0, 0, 255)}}},
+        {CATEGORY_NIGHT_EFFECT,
+         "colour bars",
+         {{6, 50, kWhite},
+          {18, 50, RGB(255, 255, 0)},
+          {30, 50, RGB(0, 255, 255)},
+          {42, 50, RGB(0, 255, 0)},
+          {54, 50, RGB(255, 0, 255)},
+          {66, 50, RGB(255, 0, 0)},
+          {78, 50, RGB(0, 0, 255)},
+          {90, 50, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        SetControlValue(CTL_PRESET_GROUP_FILTER, PresetItemOfCategory(c.category));
+        EXPECT_EQ(FillPresetThumbnails(CTL_PRESET_LIST, kMediumThumb, kMediumThumb, kThumbnailSlot,
+                                       c.category, 1),
+                  gCategoryStart[c.category + 1] - gCategoryStart[c.category] - 1);
+        const int32_t heading = gCategoryStart[c.category];
+        for (const Probe& probe : c.probes) {
+            const COLORREF seen = ThumbnailPixel(kThumbnailSlot, heading, probe.x + 1, probe.y + 1);
+            EXPECT_TRUE(ColourNear(seen, probe.colour, 4))
+                << probe.x << "," << probe.y << ": " << Hex(seen) << " for " << Hex(probe.colour);
+        }
+        EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading, 0, 0), RGB(241, 241, 241)) << "the frame";
+    }
+    // The conversions of the hue chart are grey: the presets were rendered on the picture.
+    const int32_t film = gCategoryStart[CATEGORY_BW_FILTER] + 1;
+    EXPECT_TRUE(IsGreyPixel(ThumbnailPixel(kThumbnailSlot, film, 33, 48)));
+    ControlRecord* list = UsedControlRecord(CTL_PRESET_LIST);
+    ASSERT_NE(list, nullptr);
+    SendMessageA(list->window, LVM_SETVIEW, LV_VIEW_ICON, 0);
+    SetWindowPos(list->window, HWND_TOP, 10, 10, 740, 600, SWP_SHOWWINDOW);
+    ShootWindow(window, "preset_list_test_images");
+}
+
+// Under a named skin the frames of the thumbnails take the brightness of the skin's face:
+// light frames would glare on a dark skin.
+TEST_F(PresetListWindow, ThumbnailFramesTakeTheBrightnessOfTheSkinsFace) {
+    constexpr int32_t kElementsDark = 7;  // the skin choice's item: skin number 6
+    ApplyPresetLanguage(0);
+    SetControlValue(CTL_PRESET_GROUP_FILTER, PresetItemOfCategory(CATEGORY_PAPER));
+    const int32_t heading = gCategoryStart[CATEGORY_PAPER];
+    const int32_t edge = kMediumThumb - 2;  // the second ring from the right
+    FillPresetThumbnails(CTL_PRESET_LIST, kMediumThumb, kMediumThumb, kThumbnailSlot,
+                         CATEGORY_PAPER, 1);
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading, 0, 0), RGB(241, 241, 241)) << "plain";
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading, edge, 20), RGB(218, 218, 218)) << "plain";
+
+    ASSERT_EQ(ApplySkin(kElementsDark), 1);
+    const COLORREF face = COLORREF(GetSkinFaceColor());
+    const int32_t brightness =
+        (213 * GetRValue(face) + 715 * GetGValue(face) + 72 * GetBValue(face)) / 1000;
+    ASSERT_LT(brightness, 160) << "a dark skin's face";
+    FillPresetThumbnails(CTL_PRESET_LIST, kMediumThumb, kMediumThumb, kThumbnailSlot,
+                         CATEGORY_PAPER, 1);
+    const auto shade = [&](int32_t level) {
+        const int32_t v = level * brightness / 255;
+        return RGB(v, v, v);
+    };
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading, 0, 0), shade(241));
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading, edge, 20), shade(218));
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading, edge - 1, 20), shade(185));
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, heading + 1, 0, 0), shade(241)) << "a preset's";
+    ResetSkinSubclassFlags();
+}
+
+// A preset saved, or a file dialog closed, refills the list from the folder scanned again:
+// where the list shows the user's presets as thumbnails, the new file's is rendered too.
+TEST_F(PresetListWindow, RefillAfterTheFolderChangedRendersTheUsersPresets) {
+    ApplyPresetLanguage(0);
+    ScratchFolder folder("own_preset_thumbnails");
+    const std::string presets = folder.path() + "\\";
+    ControlRecord* list = UsedControlRecord(CTL_PRESET_LIST);
+    ASSERT_NE(list, nullptr);
+    SendMessageA(list->window, LVM_SETVIEW, LV_VIEW_ICON, 0);
+    SetControlValue(CTL_PRESET_GROUP_FILTER, PresetItemOfCategory(CATEGORY_OWN));
+    ASSERT_EQ(ScanPresetFolder(presets.c_str()), 0);
+    ShowPresetThumbnails(1);
+    ASSERT_NE(gImageLists[kThumbnailSlot], nullptr) << "the list shows thumbnails";
+    EXPECT_FALSE(IsGreyPixel(ThumbnailPixel(kThumbnailSlot, 0, 50, 50))) << "the photograph";
+
+    WriteFileText(presets + "Plain grey.glp",
+                  "Greyloom2.0\n1\ngFX1BW\n8\n2\n0\n0\n0\n0\n0\n0\n0\n");
+    ASSERT_EQ(ScanPresetFolder(presets.c_str()), 1);
+    PresetDialogCallsReset();
+    gPresetDialogCalls.refillPresetList();
+    ASSERT_EQ(GetControlItemCount(CTL_PRESET_LIST), 2) << "the heading and the new file";
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 1;
+    ASSERT_TRUE(SendMessageA(list->window, LVM_GETITEMA, 0, LPARAM(&item)));
+    EXPECT_EQ(item.iImage, kPresetImageOwnBase);
+    EXPECT_EQ(ThumbnailPixel(kThumbnailSlot, kPresetImageOwnBase, 0, 0), RGB(241, 241, 241))
+        << "framed";
+    const COLORREF middle = ThumbnailPixel(kThumbnailSlot, kPresetImageOwnBase, 50, 50);
+    EXPECT_TRUE(middle != CLR_INVALID && IsGreyPixel(middle) && middle != kBlack)
+        << "the photograph in black and white: " << Hex(middle);
+    ScanPresetFolder(presets.c_str());
 }
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "tests/control_library/library_test_bed.h"
 
@@ -35,6 +37,7 @@ bool ClickedInto(HWND window) {
 TEST(ControlLibraryLayout, SheetResetTouchesOnlyTheCurrentSheetOnce) {
     auto session = OpenLibraryPlugin();
     static int32_t ownTab = -1;
+    static const COLORREF kUserColour = RGB(200, 30, 30), kDefaultColour = RGB(30, 30, 200);
     TestScript script;
     script.build = [](const ScriptedPluginApi& api) {
         api.createControl(60, CONTROL_TAB, "One\nTwo", 5, 5, 150, 80, 0, 0, 0, -1);
@@ -47,27 +50,71 @@ TEST(ControlLibraryLayout, SheetResetTouchesOnlyTheCurrentSheetOnce) {
         api.setControlTab(61, 60, 0);
         api.setControlTab(62, 60, 0);  // no default: stays
         api.setControlTab(63, 60, 1);
+        // A colour swatch as the effect makes them: its brush paints it.
+        api.createControl(64, CONTROL_COLORBUTTON, "", 40, 58, 20, 14, BS_OWNERDRAW, 0, 0, -1);
+        api.setControlRange(64, 0, 0xFFFFFF);
+        api.setControlValue(64, int32_t(kUserColour));
+        Lib().setControlColor(64, int32_t(kUserColour));
+        api.setControlDefault(64, int32_t(kDefaultColour));
+        api.setControlTab(64, 60, 0);
         ownTab = api.setControlTab(60, 60, 0);
     };
     RunWithDriver(*session, script, [](Driver& driver) {
         driver.Check(ownTab == 0, "a tab is refused as its own sheet's owner");
+        HWND swatch = driver.ControlWindow(64);
+        driver.Check(
+            WaitUntilPainted(driver.dialog) && ColourNear(PixelOf(swatch, 4, 4), kUserColour, 8),
+            "the swatch shows the user's colour");
         // The reset a Shift-click on the tab asks for, run on the dialog's thread.
         driver.Send(WM_NULL);
-        static bool reset = false;
+        static bool started = false;
+        static std::atomic<bool> reset{false};
+        started = false;
         reset = false;
         gBed.script.react = [](const ScriptedPluginApi&, const EventRecord& event) {
-            if (event.event == EVENT_TIMER && !reset) {
-                reset = true;
+            if (event.event == EVENT_TIMER && !started) {
+                started = true;
                 Lib().resetTabSheetToDefaults(60);
+                reset = true;
             }
             return 0;
         };
         gBed.api->setDialogTimer(0, 10, 1);
-        WaitFor([] { return reset; });
+        WaitFor([] { return reset.load(); });
         gBed.api->setDialogTimer(0, 10, 0);
         driver.Check(gBed.api->record(61)->value == 10, "the current sheet's control is reset");
         driver.Check(gBed.api->record(62)->value == 50, "a control without default stays");
         driver.Check(gBed.api->record(63)->value == 50, "the other sheet stays");
+        driver.Check(gBed.api->record(64)->value == int32_t(kDefaultColour),
+                     "the swatch's value is reset: " + std::to_string(gBed.api->record(64)->value));
+        driver.Check(
+            WaitUntilPainted(driver.dialog) && ColourNear(PixelOf(swatch, 4, 4), kDefaultColour, 8),
+            "the swatch shows its default colour");
+        KeepWindowPicture(driver.dialog, "control_library_sheet_reset_swatch");
+        driver.End(IDOK);
+    });
+}
+
+// The re-layout action reports the new size as the dialog's own end of sizing does: the
+// message and the argument of the sized event are the end-of-sizing message.
+TEST(ControlLibraryLayout, RelayoutActionReportsTheSizeAndTheEndOfSizing) {
+    constexpr int32_t kRelayoutAction = 7, kExitSizeMove = 562;
+    auto session = OpenLibraryPlugin();
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
+    RunWithDriver(*session, script, [](Driver& driver) {
+        const size_t sizedBefore = EventsOf(EVENT_DIALOG_SIZED, 0).size();
+        const size_t sizeBefore = EventsOf(EVENT_DIALOG_SIZE, 0).size();
+        OnDialogThread([] { Lib().runControlAction(kRelayoutAction); });
+        const std::vector<EventRecord> sized = EventsOf(EVENT_DIALOG_SIZED, 0);
+        const std::vector<EventRecord> size = EventsOf(EVENT_DIALOG_SIZE, 0);
+        if (driver.Check(sized.size() == sizedBefore + 1 && size.size() == sizeBefore + 1,
+                         "one size and one sized event")) {
+            driver.Check(size.back().message == 5, "the size event's message");
+            driver.Check(sized.back().message == kExitSizeMove, "the sized event's message");
+            driver.Check(sized.back().argument == kExitSizeMove,
+                         "the sized event's argument: " + std::to_string(sized.back().argument));
+        }
         driver.End(IDOK);
     });
 }

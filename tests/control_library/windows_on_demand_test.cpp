@@ -167,6 +167,35 @@ TEST(ControlWindowsOnDemand, AControlOnAnUnseenSheetShowsWhatTheEffectGaveIt) {
     });
 }
 
+// The pen's press-and-hold would turn a held stroke on the preview or a panel into a right
+// click: it is off on the preview and on every control window, made at once or later.
+TEST(ControlWindowsOnDemand, PenGesturesAreOffOnThePreviewAndEveryControlWindow) {
+    auto session = OpenLibraryPlugin();
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) {
+        api.registerFrameControls();
+        api.createControl(kTab, CONTROL_TAB, "Seen\nLater", 5, 5, 220, 110, 0, 0, 0, -1);
+        api.createControl(kSlider, CONTROL_SLIDER, "Amount", 50, 25, 80, 8, 0, 0, 0, -1);
+        api.createControl(kButton, CONTROL_COLORBUTTON, "", 50, 45, 40, 40, BS_OWNERDRAW, 0, 0, -1);
+        api.setControlTab(kSlider, kTab, 0);
+        api.setControlTab(kButton, kTab, 1);
+        api.setControlValue(kTab, 0);
+    };
+    RunWithDriver(*session, script, [](Driver& driver) {
+        const auto penOff = [](HWND window) {
+            return window &&
+                   GetPropA(window, "MicrosoftTabletPenServiceProperty") == HANDLE(intptr_t(17));
+        };
+        driver.Check(penOff(driver.Item(101)), "the preview");
+        driver.Check(penOff(driver.ControlWindow(kTab)), "the tab made at once");
+        driver.Check(penOff(driver.ControlWindow(kSlider)), "the slider made at once");
+        driver.Check(driver.Item(kButton + 2000) == nullptr, "the panel waits for its sheet");
+        OpenSheetByClick(driver, kTab, 1);
+        driver.Check(penOff(driver.ControlWindow(kButton)), "the panel made later");
+        driver.End(IDOK);
+    });
+}
+
 TEST(ControlWindowsOnDemand, TabOrderAndRadioGroupsFollowTheCreationOrder) {
     auto session = OpenLibraryPlugin();
     TestScript script;

@@ -1,13 +1,15 @@
 // The dialog's start in a real window under the test host, with the user's data folder of a
 // scratch Wine prefix: a first start, the remembered settings sets and dialog state, damaged,
 // held and read-only files and what the user is told of them, the start-up choice, and a run
-// without the dialog.
+// without the dialog; and what the hooks around each of the dialog's renderings show.
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +162,70 @@ std::string AllBoxes(const HostSession& session) {
     std::string texts;
     for (const MessageBoxRecord& box : session.log.messageBoxes) texts += "\n  [" + box.text + "]";
     return texts;
+}
+
+// The presets as a plain list: the dialog takes input at once, with no thumbnails to render.
+constexpr int32_t kPlainPresetList = 0x124;
+
+// Settings and dialog state of a returning user in the given mode, with the interface values
+// given; the dialog opens at a size of its own.
+void RememberMode(int32_t mode, std::vector<std::pair<int32_t, int32_t>> changes = {}) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    Settings sets[3];
+    for (Settings& set : sets) set.values[CTL_MODE] = mode;
+    WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
+    changes.insert(changes.begin(), {CTL_PRESET_MENU, kPlainPresetList});
+    WriteFileText(DataFilePath("Greyloomdialog.ini"), DialogStateFile(1000, 700, 0, 0, 0, changes));
+}
+
+// A slider moved one page by the user, as its scroll message reaches the dialog.
+void PageSliderRight(Driver& driver, int32_t n) {
+    driver.Send(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), LPARAM(driver.ControlWindow(n)));
+}
+
+// The item of a combo box whose text begins with `name`; empty when there is none.
+std::string ComboItemStarting(Driver& driver, HWND combo, const std::string& name) {
+    const int count = int(driver.SendTo(combo, CB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        driver.SendTo(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        if (std::string(text).rfind(name, 0) == 0) return text;
+    }
+    return {};
+}
+
+// Paints of a window of the dialog's thread, counted by a subclass the driver puts in.
+std::atomic<int> gCountedPaints{0};
+WNDPROC gCountedProc = nullptr;
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++gCountedPaints;
+    return CallWindowProcA(gCountedProc, window, message, wParam, lParam);
+}
+
+// The pixels of row y of the picture of list-view item `item`, as the list's image list draws
+// it; empty without a picture.
+std::vector<COLORREF> ListItemPictureRow(HWND list, int item, int y) {
+    HIMAGELIST images = HIMAGELIST(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    LVITEMA entry = {};
+    entry.mask = LVIF_IMAGE;
+    entry.iItem = item;
+    int width = 0, height = 0;
+    if (!images || !SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&entry)) || entry.iImage < 0 ||
+        !ImageList_GetIconSize(images, &width, &height) || y >= height)
+        return {};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ImageList_Draw(images, entry.iImage, memory, 0, 0, ILD_NORMAL);
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
 }
 
 RECT WorkArea() {
@@ -524,4 +590,97 @@ TEST(SessionStart, RunWithoutTheDialogLeavesTheHostsCursorAndMessagesAlone) {
             PeekMessageA(&message, session->mainWindow, kHostMessage, kHostMessage, PM_REMOVE))
             << "the plug-in dispatched the host's message, mode " << mode;
     }
+}
+
+// The navigator's picture is made after a rendering while its sheet shows: a dialog that
+// opens on that sheet shows the image there, not an empty panel.
+TEST(SessionStart, ADialogOpenedOnTheNavigatorSheetShowsTheImageThere) {
+    constexpr int32_t kNavigatorSheet = 1;
+    RememberMode(3, {{CTL_SIDE_TAB, kNavigatorSheet}});
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the dialog comes to rest");
+        HWND navigator = driver.ControlWindow(CTL_NAVIGATOR);
+        driver.Check(IsWindowVisible(navigator), "the navigator's sheet shows");
+        const ScreenPicture picture = WindowPictureOf(navigator);
+        std::set<COLORREF> colours(picture.pixels.begin(), picture.pixels.end());
+        // The colourful image has a colour for almost every pixel; an empty panel has one.
+        driver.Check(colours.size() > 100, "the navigator shows the image: " +
+                                               std::to_string(colours.size()) + " colours");
+        ShootDialog(driver, "session_start_navigator_sheet");
+        driver.End(IDCANCEL);
+    });
+}
+
+// In Advanced+ Mode the effect list marks the effects in use: a slider moved switches its
+// effect on, and the rendering that follows marks it.
+TEST(SessionStart, AdvancedPlusEffectListMarksAnEffectSwitchedOnAfterItsRendering) {
+    constexpr int32_t kAdjustSheet = 1;  // Advanced+ Mode's sheet of the effect pages
+    RememberMode(4, {{CTL_MAIN_TAB, kAdjustSheet}});
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the dialog comes to rest");
+        HWND list = driver.ControlWindow(CTL_EFFECT_LIST);
+        driver.Check(IsWindowVisible(list), "the effect list shows in Advanced+ Mode");
+        driver.Check(ComboItemStarting(driver, list, "Grain") == "Grain", "no grain at first");
+        PageSliderRight(driver, CTL_GRAIN_INTENSITY);
+        driver.Check(WaitForDialogIdle(driver), "the rendering is done");
+        const std::string grain = ComboItemStarting(driver, list, "Grain");
+        driver.Check(grain == "Grain *", "the grain is marked in use: " + grain);
+        driver.End(IDCANCEL);
+    });
+}
+
+// The preview's set tabs stand over the frame of the picture: each rendering paints them
+// again (the standard look; a named skin paints its own).
+TEST(SessionStart, EachRenderingPaintsThePreviewsSetTabsAgain) {
+    RememberMode(3);
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the dialog comes to rest");
+        HWND tabs = driver.ControlWindow(CTL_PREVIEW_TAB);
+        gCountedPaints = 0;
+        gCountedProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountPaints)));
+        driver.Check(WaitForDialogIdle(driver), "at rest");
+        const int atRest = gCountedPaints;
+        PageSliderRight(driver, CTL_GRAIN_INTENSITY);
+        driver.Check(WaitForDialogIdle(driver), "the rendering is done");
+        const int afterRendering = gCountedPaints;
+        SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gCountedProc));
+        driver.Check(afterRendering > atRest,
+                     "the rendering painted the tabs: " + std::to_string(afterRendering - atRest));
+        driver.End(IDCANCEL);
+    });
+}
+
+// The test-image preference, kept with the preset list's options in the dialog-state file:
+// the thumbnails show the presets on synthetic pictures, and the file keeps the preference.
+TEST(SessionStart, TestImagePreferenceShowsThePresetsOnSyntheticPictures) {
+    constexpr int32_t kMediumThumbnailsWithTestImages = 0x121 | 0x200;
+    RememberMode(3, {{CTL_PRESET_MENU, kMediumThumbnailsWithTestImages}});
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        driver.Check(WaitForDialogIdle(driver), "the thumbnails are rendered");
+        // The first item, the heading of the user's presets, shows the colour bars: eight
+        // bars across the picture, which lies one pixel into a frame four pixels wider.
+        const std::vector<COLORREF> bars = {RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 255, 255),
+                                            RGB(0, 255, 0),     RGB(255, 0, 255), RGB(255, 0, 0),
+                                            RGB(0, 0, 255),     RGB(0, 0, 0)};
+        const std::vector<COLORREF> row =
+            ListItemPictureRow(driver.ControlWindow(CTL_PRESET_LIST), 0, 20);
+        const int picture = int(row.size()) - 4;
+        if (driver.Check(picture > 16, "the first item has a picture"))
+            for (int k = 0; k < 8; ++k) {
+                const COLORREF seen = row[size_t(1 + (2 * k + 1) * picture / 16)];
+                driver.Check(ColourNear(seen, bars[size_t(k)], 4), "bar " + std::to_string(k));
+            }
+        ShootDialog(driver, "session_start_test_images");
+        ClickOkUntilClosed(driver);
+    });
+    const std::vector<std::string> lines = FileLines(DataFilePath("Greyloomdialog.ini"));
+    ASSERT_GT(lines.size(), DialogStateLine(CTL_PRESET_MENU));
+    EXPECT_EQ(lines[DialogStateLine(CTL_PRESET_MENU)],
+              std::to_string(kMediumThumbnailsWithTestImages))
+        << "the preference is kept";
 }

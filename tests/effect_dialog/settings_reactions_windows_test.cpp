@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialog/brush_tools.h"
 #include "dialog/control_appearance.h"
 #include "dialog/control_creation.h"
 #include "dialog/control_items.h"
@@ -25,12 +26,14 @@
 #include "dialog/windows_version.h"
 #include "effect/builtin_presets.h"
 #include "effect/command_buttons.h"
+#include "effect/control_event_handler.h"
 #include "effect/control_table.h"
 #include "effect/effect_session.h"
 #include "effect/preset_file_dialogs.h"
 #include "effect/effect_pages.h"
 #include "effect/preset_groups.h"
 #include "effect/preset_lists.h"
+#include "effect/preview_tool_state.h"
 #include "effect/settings_reaction_parts.h"
 #include "effect/control_ids.h"
 #include "effect/settings_reactions.h"
@@ -1073,6 +1076,54 @@ TEST_F(Reactions, SplitViewSetsTheSplitDragCursorWhileThatToolIsActive) {
     SetDialogCursor(103);
     Choose(CTL_SPLIT_VIEW, 5);
     EXPECT_EQ(GetDialogCursor(), 103) << "other tools keep their cursor";
+}
+
+// Every change of the brush size shows the brush's outline at the new size, whichever tool is
+// active: the brush's cursor is the dialog's; another tool keeps its cursor on the preview and
+// the outline shows only where the pointer is (on the size slider while it is dragged).
+TEST_F(Reactions, BrushSizeChangesShowTheOutlineWhateverTheTool) {
+    struct Outline {
+        int side = 0;
+        DWORD hotX = 0;
+    };
+    const auto outlineOf = [](HCURSOR cursor) {
+        Outline outline;
+        ICONINFO info = {};
+        if (!cursor || !GetIconInfo(cursor, &info)) return outline;
+        BITMAP mask = {};
+        GetObjectA(info.hbmMask, sizeof mask, &mask);
+        outline = {mask.bmWidth, info.xHotspot};
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        return outline;
+    };
+    const auto sizeChanged = [](int32_t size) {
+        const int32_t previous = GetControlValue(CTL_BRUSH_SIZE);
+        SetControlValue(CTL_BRUSH_SIZE, size);
+        HandleControlEvent(&gContext, CTL_BRUSH_SIZE, EVENT_VALUE_CHANGED, previous);
+    };
+    gContext.zoomReduction = gContext.zoomMagnification = 1;
+    gCurrentTool = TOOL_HAND;
+    SetDialogCursor(CURSOR_HAND);
+    sizeChanged(20);
+    HCURSOR first = GetCursor();
+    Outline outline = outlineOf(first);
+    EXPECT_EQ(outline.side, BrushCursorSide(20)) << "the outline of radius 20 where the pointer is";
+    EXPECT_EQ(outline.hotX, 20u);
+    EXPECT_EQ(GetDialogCursor(), CURSOR_HAND) << "the hand keeps its cursor on the preview";
+    sizeChanged(30);
+    EXPECT_EQ(outlineOf(GetCursor()).side, BrushCursorSide(30));
+    ICONINFO gone = {};
+    EXPECT_FALSE(GetIconInfo(first, &gone)) << "the outline it replaced is freed";
+
+    gCurrentTool = TOOL_BRUSH;
+    sizeChanged(40);
+    EXPECT_EQ(outlineOf(GetCursor()).side, BrushCursorSide(40));
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetDialogCursor()), GetCursor())
+        << "the brush's outline is the dialog's cursor";
+    DropBrushCursor();
+    EXPECT_EQ(GetDialogCursor(), CURSOR_HAND);
+    gCurrentTool = TOOL_HAND;
 }
 
 // --- Preset list and settings sets ---------------------------------------------------------------

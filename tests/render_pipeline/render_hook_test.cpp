@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdio>
 #include <cstring>
 
+#include "dialog/millisecond_timer.h"
 #include "effect/control_ids.h"
 #include "effect/session_hooks.h"
 #include "render/session_state.h"
@@ -195,6 +199,21 @@ TEST_F(RenderHook, TimingTextOfAnEmptyRectangleProjectsNothing) {
     EXPECT_STREQ(text, "0.250 s -> 0.0 s");
     FormatTimingText(text, sizeof text, 40.0, 250000, 1000000);
     EXPECT_STREQ(text, "0.040 s -> 0.2 s");
+}
+
+// The timing readout shows the rendering's time on the dialog's stopwatch, which the
+// rendering starts: a stopwatch started long before reads only the rendering's time after it.
+TEST_F(RenderHook, TimingReadoutTakesTheRenderingsTimeFromTheStopwatch) {
+    constexpr int32_t kLongBeforeMs = 1500;
+    StartTimer();
+    Sleep(kLongBeforeMs);
+    RenderImage(NoiseImage(64, 48, false, 5), true);
+    const int32_t sinceRenderStart = GetTimerMs();
+    EXPECT_LT(sinceRenderStart, kLongBeforeMs) << "the rendering starts the stopwatch";
+    double shownSeconds = -1.0;
+    ASSERT_EQ(std::sscanf(gRender.timingText, "%lf s", &shownSeconds), 1) << gRender.timingText;
+    EXPECT_GE(shownSeconds, 0.0);
+    EXPECT_LE(shownSeconds * 1000.0, double(sinceRenderStart)) << gRender.timingText;
 }
 
 TEST_F(RenderHook, StrengthByToneFollowsTheSquareRootCurve) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialog/control_record.h"
+#include "dialog/skin_style.h"
 #include "effect/control_ids.h"
 #include "tests/common/control_texts.h"
 #include "tests/common/test_files.h"
@@ -74,4 +75,30 @@ TEST(SkinnedEffectDialog, SlidersOnlyLeavesTheButtonsStandard) {
         LeaveWithEscape(driver);
     });
     EXPECT_EQ(FileText(SkinFile()).rfind("Skin1.1\n1\n", 0), 0u);
+}
+
+// Under a named skin the curve panel's own colour, which shows wherever the curve does not
+// cover it, is the skin's panel colour from the start, not the black of the standard look.
+TEST(SkinnedEffectDialog, CurvePanelStartsInTheSkinsPanelColour) {
+    constexpr int32_t kElementsDarkItem = 7, kElementsDarkSkin = 6;
+    ASSERT_NO_FATAL_FAILURE(RememberQuickDialog());
+    WriteSkinChoice("Skin1.1\n" + std::to_string(kElementsDarkItem) + "\n0\n");
+    SkinStyle style = {};
+    LoadSkinStyleInto(style, kElementsDarkSkin, SkinSystemColours{});
+    COLORREF background = CLR_INVALID, brushColour = CLR_INVALID;
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [&](Driver& driver) {
+        HWND curve = driver.ControlWindow(CTL_CURVE);
+        HDC dc = GetDC(curve);
+        // The colours the dialog gives the panel's window to paint its background with.
+        const auto brush = reinterpret_cast<HBRUSH>(
+            driver.Send(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), LPARAM(curve)));
+        background = GetBkColor(dc);
+        LOGBRUSH logBrush = {};
+        if (brush && GetObjectA(brush, sizeof logBrush, &logBrush)) brushColour = logBrush.lbColor;
+        ReleaseDC(curve, dc);
+        LeaveWithEscape(driver);
+    });
+    EXPECT_EQ(background, COLORREF(style.sheetColor));
+    EXPECT_EQ(brushColour, COLORREF(style.sheetColor));
 }
