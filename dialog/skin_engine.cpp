@@ -170,7 +170,15 @@ void FitComboHeight(int32_t n, ControlRecord& record) {
     GetWindowRect(record.window, &rect);
     SetWindowPos(record.window, nullptr, 0, 0, rect.right - rect.left, gSkinStyle.comboHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    record.height = PixelsToDialogUnitsY(gSkinStyle.comboHeight);
+    // Units that give back at least the face's pixels: a layout would otherwise cut its edge.
+    int32_t height = PixelsToDialogUnitsY(gSkinStyle.comboHeight);
+    while (DialogUnitsToPixelsY(height) < gSkinStyle.comboHeight) ++height;
+    // A combo box's height was its dropped list's: a control anchored at the bottom keeps its
+    // distance from the bottom through its lower edge, which moved up with the new height.
+    // Its top stays where it stands at every later layout.
+    record.anchorDY =
+        AnchorDistanceAfterHeightChange(record.anchorFlags, record.anchorDY, record.height, height);
+    record.height = height;
     PlaceControlCompanions(n);
 }
 

@@ -17,13 +17,18 @@
 
 #include "dialog/control_appearance.h"
 #include "dialog/control_creation.h"
+#include "dialog/control_items.h"
+#include "dialog/control_layout.h"
 #include "dialog/control_record.h"
+#include "dialog/control_text_store.h"
+#include "dialog/control_texts.h"
 #include "dialog/dialog_window.h"
 #include "dialog/filter_dialog.h"
 #include "dialog/skin_engine.h"
 #include "effect/control_ids.h"
 #include "effect/dialog_construction.h"
 #include "effect/effect_pages.h"
+#include "effect/preset_lists.h"
 #include "host/effect_context.h"
 #include "host/parameter_block.h"
 #include "host/system_calls.h"
@@ -360,4 +365,49 @@ TEST_F(SkinnedDialog, ArrowKeysStepASkinnedComboBoxThroughItsItems) {
     EXPECT_EQ(record.value, kSkinChoiceCount - 1) << "no step past the last item";
     EXPECT_TRUE(press(VK_HOME));
     EXPECT_EQ(record.value, 0);
+}
+
+TEST_F(SkinnedDialog, ASkinAppliedBeforeTheItemsKeepsThemInOrderAndItsCombosInPlace) {
+    // As a dialog opens with a remembered skin: the skin comes first, then the language's items
+    // and the layout for the dialog's size.
+    const int32_t client[2] = {GetDialogClientWidth(), GetDialogClientHeight()};
+    PlaceAnchoredControls(client[0], client[1]);
+    const int32_t combos[] = {CTL_SPLIT_VIEW, CTL_ZOOM, CTL_PRESET_GROUP_FILTER};
+    std::map<int32_t, int32_t> topBefore;
+    for (int32_t n : combos) topBefore[n] = UsedControlRecord(n)->y;
+    FillCategoryCombo(CTL_PRESET_GROUP_FILTER);
+    std::vector<std::string> items;
+    char text[256];
+    for (int32_t i = 0; GetControlItemText(CTL_PRESET_GROUP_FILTER, i, text, sizeof text); ++i)
+        items.push_back(text);
+    ASSERT_GT(items.size(), 3u);
+
+    ASSERT_EQ(ApplySkin(3), 1);
+    SetControlText(CTL_PRESET_GROUP_FILTER, "");
+    FillCategoryCombo(CTL_PRESET_GROUP_FILTER);
+    PlaceAnchoredControls(client[0], client[1]);
+
+    EXPECT_EQ(GetControlItemCount(CTL_PRESET_GROUP_FILTER), int32_t(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_TRUE(GetControlItemText(CTL_PRESET_GROUP_FILTER, int32_t(i), text, sizeof text));
+        EXPECT_EQ(text, items[i]) << "item " << i;
+    }
+    std::string first;
+    TextLine(ControlWholeText(CTL_PRESET_GROUP_FILTER).c_str(), 0, &first);
+    EXPECT_EQ(first, items[0]) << "the skin paints the first line for the value 0";
+
+    RECT area;
+    GetClientRect(window, &area);
+    for (int32_t n : combos) {
+        SCOPED_TRACE(n);
+        const ControlRecord& record = *UsedControlRecord(n);
+        EXPECT_EQ(record.y, topBefore[n]) << "the top stays where it was";
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(record.window, &rect));
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_LE(rect.bottom, area.bottom) << "inside the dialog";
+        EXPECT_EQ(rect.bottom - rect.top, gSkinStyle.comboHeight);
+    }
+    Repaint();
+    ShootOwnWindow(window, "skin_combos_after_items");
 }
