@@ -265,7 +265,8 @@ bool CursorOverControl(int32_t n, const ControlRecord& record, POINT cursor) {
     if (record.controlClass == CONTROL_TAB && IsControlSkinned(n)) {
         // A skinned tab control reacts over its tabs only, not over its sheet.
         if (!record.window || !GetWindowRect(record.window, &rect)) return false;
-        rect.right = rect.left + GetSkinItemWidth(n, 0) * GetSkinItemCount(n);
+        const std::vector<int32_t> widths = SkinStripItemWidths(n);
+        rect.right = rect.left + SkinItemLeft(widths, int32_t(widths.size()));
         rect.bottom = rect.top + GetSkinTabStripHeight();
         return PtInRect(&rect, cursor) != 0;
     }

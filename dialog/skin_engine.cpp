@@ -582,8 +582,7 @@ int32_t GetTabAtMouse(int32_t n) {
     POINT mouse;
     if (!MouseInWindow(record->window, &mouse)) return -1;
     if (mouse.y < 0 || mouse.y >= gSkinStyle.tabStripHeight) return -1;
-    return SkinItemAt(mouse.x, GetSkinItemWidth(n, 0),
-                      CountTextLines(ControlWholeText(*record).c_str()));
+    return SkinItemAt(mouse.x, SkinStripItemWidths(n));
 }
 
 int32_t GetToolbarButtonAtMouse(int32_t n) {
@@ -594,8 +593,7 @@ int32_t GetToolbarButtonAtMouse(int32_t n) {
     if (!MouseInWindow(record->window, &mouse) || !GetClientRect(record->window, &client) ||
         !PtInRect(&client, mouse))
         return -1;
-    return SkinItemAt(mouse.x, gSkinStyle.toolbarButtonWidth,
-                      CountTextLines(ControlWholeText(*record).c_str()));
+    return SkinItemAt(mouse.x, SkinStripItemWidths(n));
 }
 
 int32_t IsOnTabSheet(int32_t n) {
@@ -716,9 +714,4 @@ int32_t GetSkinItemWidth(int32_t n, int32_t count) {
 
 int32_t CountSkinItems(const char* text) {
     return CountTextLines(text);
-}
-
-int32_t GetSkinItemCount(int32_t n) {
-    const ControlRecord* record = UsedControlRecord(n);
-    return record ? CountTextLines(ControlWholeText(*record).c_str()) : 0;
 }

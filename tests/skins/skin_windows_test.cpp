@@ -24,10 +24,14 @@
 #include "dialog/control_texts.h"
 #include "dialog/dialog_window.h"
 #include "dialog/filter_dialog.h"
+#include "dialog/font_slots.h"
 #include "dialog/skin_engine.h"
+#include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
 #include "effect/dialog_construction.h"
 #include "effect/effect_pages.h"
+#include "effect/language_files.h"
+#include "host/numbered_arrays.h"
 #include "effect/preset_lists.h"
 #include "host/effect_context.h"
 #include "host/parameter_block.h"
@@ -410,4 +414,60 @@ TEST_F(SkinnedDialog, ASkinAppliedBeforeTheItemsKeepsThemInOrderAndItsCombosInPl
     }
     Repaint();
     ShootOwnWindow(window, "skin_combos_after_items");
+}
+
+// The skin's font as a selected tab draws it.
+HFONT BoldOf(HFONT font) {
+    LOGFONTA description = {};
+    GetObjectA(font, sizeof description, &description);
+    description.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&description);
+}
+
+TEST_F(SkinnedDialog, EveryCaptionOfATabStripOrMenuBarHasItsOwnRoomInEverySkinAndLanguage) {
+    const std::vector<int32_t> strips = ControlsOf({CONTROL_TAB, CONTROL_TOOLBAR});
+    ASSERT_GE(strips.size(), 4u) << "the menu bar and the main, side and preview tabs";
+    for (int32_t choice = 2; choice < kSkinChoiceCount; ++choice) {
+        ASSERT_EQ(ApplySkin(choice), 1);
+        HFONT bold = BoldOf(FontSlot(30));
+        for (int32_t language : {0, 1}) {
+            LoadLanguage(language, ARRAY_TEXTS, ARRAY_SHORT_TEXTS, ARRAY_LANGUAGE_RAW,
+                         CTL_PREVIEW_TAB, kLanguageLastTextId, kLanguageLastShortTextId);
+            PumpMessages(1);
+            for (int32_t n : strips) {
+                SCOPED_TRACE("skin item " + std::to_string(choice) + ", language " +
+                             std::to_string(language) + ", control " + std::to_string(n));
+                const ControlRecord& record = *UsedControlRecord(n);
+                const bool tab = record.controlClass == CONTROL_TAB;
+                HWND strip = tab ? record.editWindow : record.window;
+                if (!strip || !IsWindowVisible(strip)) continue;
+                std::vector<std::string> captions;
+                std::string line;
+                for (int32_t i = 0; TextLine(ControlWholeText(n).c_str(), i, &line); ++i)
+                    captions.push_back(ExpandText(line.c_str()));
+                const std::vector<int32_t> widths = SkinStripItemWidths(n);
+                ASSERT_EQ(widths.size(), captions.size());
+                RECT stripRect;
+                GetWindowRect(strip, &stripRect);
+                int32_t left = 0;
+                for (size_t i = 0; i < captions.size(); ++i) {
+                    const int32_t caption =
+                        MeasureSkinText(captions[i].c_str(), tab ? bold : FontSlot(30), 0);
+                    EXPECT_GE(widths[i], caption + 2) << '"' << captions[i] << '"';
+                    // The mouse over the middle of the item finds that item.
+                    SetCursorPos(stripRect.left + left + widths[i] / 2, stripRect.top + 6);
+                    EXPECT_EQ(tab ? GetTabAtMouse(n) : GetToolbarButtonAtMouse(n), int32_t(i))
+                        << '"' << captions[i] << '"';
+                    left += widths[i];
+                }
+                EXPECT_LE(left, stripRect.right - stripRect.left) << "the items stay in the strip";
+            }
+            if (choice == 3 || choice == 7 || choice == 12) {
+                Repaint();
+                ShootOwnWindow(window, "skin_strips_" + std::to_string(choice) +
+                                           (language ? "_german" : "_english"));
+            }
+        }
+        DeleteObject(bold);
+    }
 }
