@@ -516,7 +516,16 @@ int32_t GetToolbarItemCoord(int32_t n, int32_t item, int32_t which) {
     const ControlRecord* record = UsedControlRecord(n);
     if (!record || record->controlClass != CONTROL_TOOLBAR || !record->window) return 0;
     RECT rect = {0, 0, 0, 0};
-    if (!SendMessageA(record->window, TB_GETITEMRECT, WPARAM(item), LPARAM(&rect))) return 0;
+    if (IsControlSkinned(n) && gParams && gParams->skinIndex > 0) {
+        // A skin draws the buttons of its menu bar itself, each as wide as its caption.
+        const std::vector<int32_t> widths = SkinStripItemWidths(n);
+        if (item < 0 || item >= int32_t(widths.size()) || !GetClientRect(record->window, &rect))
+            return 0;
+        rect.left = SkinItemLeft(widths, item);
+        rect.right = rect.left + widths[size_t(item)];
+    } else if (!SendMessageA(record->window, TB_GETITEMRECT, WPARAM(item), LPARAM(&rect))) {
+        return 0;
+    }
     return PixelRectPartInDialogUnits(rect, which);
 }
 
