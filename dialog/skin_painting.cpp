@@ -249,6 +249,10 @@ void FillSkinFace(SkinCanvas& canvas, const ControlRecord& record, int32_t state
 
 enum SkinFrameKind { FRAME_RAISED = 0, FRAME_SUNKEN = 1, FRAME_ROUND = 2 };
 
+// The frame is the one-pixel rectangle (left, top, right - 1, bottom - 1), whose right and
+// bottom edges lie outside it as those of every rectangle do: its lines are the columns left
+// and right - 2 and the rows top and bottom - 2. The column and row after it (right - 1,
+// bottom - 1) carry the outer lines of the 3-D edge; a flat bottom edge lies inside it.
 void DrawSkinFrame(SkinCanvas& canvas, int32_t n, int kind, int left, int top, int right,
                    int bottom, int32_t extra, int round) {
     const SkinStyle& s = gSkinStyle;
@@ -260,7 +264,7 @@ void DrawSkinFrame(SkinCanvas& canvas, int32_t n, int kind, int left, int top, i
         canvas.Ellipse(left, top, right, bottom, -1, s.dark ? s.shadowColor : s.faceColor);
         return;
     }
-    const int r = right - 1, b = bottom - 1;
+    const int r = right - 2, b = bottom - 2;  // the frame's last column and row
     canvas.HLine(left, r, top, s.shadowColor);
     canvas.HLine(left, r, b, s.shadowColor);
     canvas.VLine(left, top, b, s.shadowColor);
@@ -269,19 +273,21 @@ void DrawSkinFrame(SkinCanvas& canvas, int32_t n, int kind, int left, int top, i
         canvas.HLine(left + 1, r - 1, top + 1, outline);
         canvas.VLine(left + 1, top + 1, b - 1, outline);
         const int32_t light = AddColorOffset(s.sheetColor, s.highlightOffset);
-        canvas.HLine(left, r, bottom, light);
-        canvas.VLine(right, top, bottom, light);
+        canvas.HLine(left, right - 1, bottom - 1, light);
+        canvas.VLine(right - 1, top, bottom - 1, light);
         return;
     }
     canvas.HLine(left + 1, right - 3, top + 1, highlight);
-    if (s.sideEdges) canvas.VLine(left + 1, top + 1, b - 1, highlight);
+    if (s.sideEdges) canvas.VLine(left + 1, top + 1, bottom - 3, highlight);
     if (s.flatBottomEdge) {
         const int32_t inner = AddColorOffset(s.sheetColor, s.outlineOffset);
-        canvas.HLine(left + 1, r - 1, bottom - 3 + 1, inner);
-        if (s.sideEdges) canvas.VLine(right - 3 + 1, top + 1, b - 1, inner);
+        canvas.HLine(left + 1, right - 3, bottom - 3, inner);
+        if (s.sideEdges) canvas.VLine(right - 3, top + 1, bottom - 3, inner);
     } else {
-        canvas.HLine(left + 1, r, bottom - 1, outline);
-        if (s.sideEdges) canvas.VLine(r, round ? top + 1 : top, round ? bottom - 3 : b, outline);
+        canvas.HLine(left + 1, right - 1, bottom - 1, outline);
+        if (s.sideEdges)
+            canvas.VLine(right - 1, round ? top + 1 : top, round ? bottom - 3 : bottom - 1,
+                         outline);
     }
     if (!round) return;
     const int32_t corner = BlendColors(back, s.shadowColor, 1);
@@ -529,9 +535,9 @@ void PaintSkinColorButton(int32_t n, int32_t) {
     SkinCanvas canvas(record->window, GivenDcFor(record->window));
     if (!canvas.Ready()) return;
     if (gSkinStyle.sideEdges)
-        DrawSkinFrame(canvas, n, FRAME_SUNKEN, 0, 0, canvas.width - 1, canvas.height - 1, 0, 0);
+        DrawSkinFrame(canvas, n, FRAME_SUNKEN, 0, 0, canvas.width, canvas.height, 0, 0);
     else
-        DrawSkinFrame(canvas, n, FRAME_RAISED, 0, 0, canvas.width, canvas.height, 0, -1);
+        DrawSkinFrame(canvas, n, FRAME_RAISED, 0, 0, canvas.width + 1, canvas.height, 0, -1);
 }
 
 namespace {

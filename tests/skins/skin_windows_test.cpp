@@ -471,3 +471,54 @@ TEST_F(SkinnedDialog, EveryCaptionOfATabStripOrMenuBarHasItsOwnRoomInEverySkinAn
         DeleteObject(bold);
     }
 }
+
+TEST_F(SkinnedDialog, ARaisedFrameLiesInsideItsRectangleWithItsEdgeLinesWhereTheSkinPutsThem) {
+    // The frame's rectangle ends one pixel before the button's right and bottom edges, as every
+    // rectangle does; the edge lines lie outside it (the outline) or inside it (a flat bottom).
+    struct Case {
+        int32_t choice;
+        const char* name;
+    };
+    for (const Case& c : {Case{6, "elements_light"}, Case{13, "aero_light"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ApplySkin(c.choice), 1);
+        const SkinStyle& s = gSkinStyle;
+        HWND ok = UsedControlRecord(CTL_OK)->window;
+        // Away from the focus and the mouse: the face keeps its own colours.
+        SetFocus(window);
+        SetCursorPos(0, 0);
+        Repaint();
+        const ScreenPicture picture = ShootOwnWindow(window, std::string("skin_frame_") + c.name);
+        ASSERT_FALSE(picture.pixels.empty());
+        RECT rect;
+        GetWindowRect(ok, &rect);
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        const auto at = [&](int x, int y) { return picture.At(rect.left + x, rect.top + y); };
+        const auto shows = [](COLORREF seen, int32_t expected) {
+            return ColourNear(seen, COLORREF(expected), 2);
+        };
+        const int32_t back = s.panelColor;  // OK lies on no sheet
+        const int32_t outline = AddColorOffset(back, s.outlineOffset);
+        const int32_t inner = AddColorOffset(s.sheetColor, s.outlineOffset);
+        const int32_t light = AddColorOffset(s.faceColor, s.highlightOffset);
+        const int x = w / 2, y = h / 2;
+        EXPECT_TRUE(shows(at(x, 1), light)) << "highlight " << std::hex << at(x, 1);
+        if (s.sideEdges) {
+            EXPECT_TRUE(shows(at(1, y), light)) << std::hex << at(1, y);
+        }
+        EXPECT_TRUE(shows(at(0, y), s.shadowColor)) << std::hex << at(0, y);
+        EXPECT_TRUE(shows(at(x, 0), s.shadowColor)) << std::hex << at(x, 0);
+        EXPECT_TRUE(shows(at(w - 2, y), s.shadowColor))
+            << "right edge " << std::hex << at(w - 2, y);
+        EXPECT_TRUE(shows(at(x, h - 2), s.shadowColor)) << "bottom " << std::hex << at(x, h - 2);
+        if (s.flatBottomEdge) {
+            EXPECT_TRUE(shows(at(x, h - 3), inner)) << "flat bottom " << std::hex << at(x, h - 3);
+            EXPECT_TRUE(shows(at(w - 3, y), inner)) << "flat right " << std::hex << at(w - 3, y);
+            EXPECT_TRUE(shows(at(x, h - 1), back)) << std::hex << at(x, h - 1);
+            EXPECT_TRUE(shows(at(w - 1, y), back)) << std::hex << at(w - 1, y);
+        } else {
+            EXPECT_TRUE(shows(at(x, h - 1), outline)) << "outline " << std::hex << at(x, h - 1);
+            EXPECT_TRUE(shows(at(w - 1, y), outline)) << "outline " << std::hex << at(w - 1, y);
+        }
+    }
+}
