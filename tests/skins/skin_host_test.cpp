@@ -16,31 +16,9 @@
 #include "tests/common/test_files.h"
 #include "tests/common/thread_modes.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
+#include "tests/skins/skinned_dialog_driver.h"
 
 namespace {
-
-std::string SkinFile() {
-    return MakerFolderPath() + "\\skin.ini";
-}
-
-void WriteSkinChoice(const std::string& text) {
-    CreateDirectoryA(MakerFolderPath().c_str(), nullptr);
-    WriteFileText(SkinFile(), text);
-}
-
-// Escape, and the dialog gone before the driver ends (the host's thread may be busy); a
-// first start's welcome question may take the first Escape.
-void LeaveWithEscape(Driver& driver) {
-    for (int attempt = 0; attempt < 3 && IsWindow(driver.dialog); ++attempt) {
-        PressKey(driver.dialog, VK_ESCAPE);
-        WaitFor([&] { return !IsWindow(driver.dialog); }, 4000);
-    }
-}
-
-bool OwnerDrawnButton(HWND window) {
-    return window && WindowClassName(window) == "Button" &&
-           (GetWindowLongPtrA(window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
-}
 
 // The text of a popup menu's first item, read through the menu window's menu.
 std::string FirstMenuItem(HWND menuWindow) {

@@ -17,6 +17,7 @@
 #include "tests/common/control_texts.h"
 #include "tests/common/test_files.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
+#include "tests/skins/skinned_dialog_driver.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr int32_t kDarkSkinItem = 3;  // "Photoshop Dark"
 constexpr int kRowSlackPx = 8;
 const char* const kLanguageNames[] = {"english", "german"};
 
-void WriteSkinChoice(int32_t item) {
-    CreateDirectoryA(MakerFolderPath().c_str(), nullptr);
-    WriteFileText(MakerFolderPath() + "\\skin.ini", "Skin1.1\n" + std::to_string(item) + "\n0\n");
-}
-
 // The remembered dialog of a returning user, in the given language.
 void RememberDialogIn(int32_t language) {
     RememberQuickDialog();
@@ -38,14 +34,6 @@ void RememberDialogIn(int32_t language) {
     ASSERT_GT(lines.size(), DialogStateLine(CTL_LANGUAGE));
     lines[DialogStateLine(CTL_LANGUAGE)] = std::to_string(language);
     WriteFileLines(DataFilePath("Greyloomdialog.ini"), lines);
-}
-
-// Escape, and the dialog gone before the driver ends (the host's thread may be busy).
-void LeaveWithEscape(Driver& driver) {
-    for (int attempt = 0; attempt < 3 && IsWindow(driver.dialog); ++attempt) {
-        PressKey(driver.dialog, VK_ESCAPE);
-        WaitFor([&] { return !IsWindow(driver.dialog); }, 4000);
-    }
 }
 
 RECT ClientRectOf(HWND dialog, HWND window) {
@@ -73,11 +61,6 @@ void CheckBottomRow(Driver& driver, const std::string& where) {
     }
 }
 
-bool OwnerDrawnButton(HWND window) {
-    return window && WindowClassName(window) == "Button" &&
-           (GetWindowLongPtrA(window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
-}
-
 }  // namespace
 
 TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
@@ -88,7 +71,7 @@ TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
                           int(item));
             SCOPED_TRACE(name);
             ASSERT_NO_FATAL_FAILURE(RememberDialogIn(language));
-            WriteSkinChoice(item);
+            WriteSkinChoice("Skin1.1\n" + std::to_string(item) + "\n0\n");
             auto session = OpenEffectPlugin(120, 80, false);
             RunEffectDialog(*session, [&](Driver& driver) {
                 driver.Check(OwnerDrawnButton(driver.ControlWindow(CTL_OK)), "the skin is on");
@@ -115,7 +98,7 @@ TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlace
         WriteFileLines(DataFilePath("Greyloomdialog.ini"), lines);
         DeleteFileA(DataFilePath("Greyloom.ini").c_str());
         if (language == 0) DeleteFileA(DataFilePath("Greyloomdialog.ini").c_str());
-        DeleteFileA((MakerFolderPath() + "\\skin.ini").c_str());
+        DeleteFileA(SkinFile().c_str());
         auto session = OpenEffectPlugin(120, 80, false);
         session->options.defaultAnswer = IDYES;  // the welcome question's own default
         RunEffectDialog(*session, [&](Driver& driver) {
@@ -128,8 +111,7 @@ TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlace
                                     kLanguageNames[language] + "_maximised");
             LeaveWithEscape(driver);
         });
-        EXPECT_EQ(FileText(MakerFolderPath() + "\\skin.ini")
-                      .rfind("Skin1.1\n" + std::to_string(kDarkSkinItem) + "\n", 0),
+        EXPECT_EQ(FileText(SkinFile()).rfind("Skin1.1\n" + std::to_string(kDarkSkinItem) + "\n", 0),
                   0u);
     }
 }
