@@ -467,6 +467,11 @@ void AnchorDistances(int32_t flags, int32_t x, int32_t y, int32_t width, int32_t
     *dy = (flags & ANCHOR_VCENTER) ? y - clientHeight / 2 : clientHeight - height - y;
 }
 
+int32_t AnchorDistanceAfterHeightChange(int32_t flags, int32_t dy, int32_t oldHeight,
+                                        int32_t newHeight) {
+    return (flags & ANCHOR_VCENTER) ? dy : dy + oldHeight - newHeight;
+}
+
 // --- Window bookkeeping -----------------------------------------------------------------------
 
 uint32_t ControlGeneration(int32_t n) {

@@ -35,6 +35,10 @@ int32_t DefaultControlAction(int32_t n, int32_t controlClass);
 // Anchor distances of a place for a client area of clientWidth x clientHeight.
 void AnchorDistances(int32_t flags, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t clientWidth, int32_t clientHeight, int32_t* dx, int32_t* dy);
+// The vertical anchor distance that keeps a control's top where it is when its height goes
+// from oldHeight to newHeight: distances from the bottom are taken from its lower edge.
+int32_t AnchorDistanceAfterHeightChange(int32_t flags, int32_t dy, int32_t oldHeight,
+                                        int32_t newHeight);
 
 // Changes whenever control n is made or deleted: a delayed action asked for one control
 // must not run for whatever takes its number later.

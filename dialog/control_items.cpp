@@ -17,8 +17,10 @@
 #include "dialog/dialog_units.h"
 #include "dialog/dialog_window.h"
 #include "dialog/image_lists.h"
+#include "dialog/skin_engine.h"
 #include "dialog/text_expansion.h"
 #include "host/effect_context.h"
+#include "host/parameter_block.h"
 #include "host/text_format.h"
 
 namespace {
@@ -95,9 +97,13 @@ int32_t ListInsert(ControlRecord& record, int32_t index, const char* text) {
 // ------------------------------------------------------------------------------------
 
 // A combo box whose window waits (control_windows_on_demand) answers from its stored lines as
-// its window would: an empty text is no item, each line one.
+// its window would: an empty text is no item, each line one. So does one that a named skin
+// draws itself: its window is a button, which answers every combo-box message with 0, and
+// its items are only the lines the skin paints.
 bool ComboWaits(const ControlRecord& record) {
-    return !record.window && ControlWindowsWaiting(ControlRecordNumber(record));
+    const int32_t n = ControlRecordNumber(record);
+    if (!record.window) return ControlWindowsWaiting(n);
+    return IsControlSkinned(n) && gParams && gParams->skinIndex > 0;
 }
 
 int32_t StoredItemCount(const ControlRecord& record) {
@@ -235,7 +241,7 @@ int32_t ComboInsert(ControlRecord& record, int32_t index, const char* text) {
         if (index > count) return CB_ERR;
         const int32_t at = index < 0 ? count : index;
         InsertStoredLine(record, at, text);
-        ShiftWaitingSelection(ControlRecordNumber(record), record.value, at);
+        if (!record.window) ShiftWaitingSelection(ControlRecordNumber(record), record.value, at);
         return at;
     }
     if (!record.window) return 0;
@@ -536,7 +542,16 @@ int32_t GetToolbarItemCoord(int32_t n, int32_t item, int32_t which) {
     const ControlRecord* record = UsedControlRecord(n);
     if (!record || record->controlClass != CONTROL_TOOLBAR || !record->window) return 0;
     RECT rect = {0, 0, 0, 0};
-    if (!SendMessageA(record->window, TB_GETITEMRECT, WPARAM(item), LPARAM(&rect))) return 0;
+    if (IsControlSkinned(n) && gParams && gParams->skinIndex > 0) {
+        // A skin draws the buttons of its menu bar itself, each as wide as its caption.
+        const std::vector<int32_t> widths = SkinStripItemWidths(n);
+        if (item < 0 || item >= int32_t(widths.size()) || !GetClientRect(record->window, &rect))
+            return 0;
+        rect.left = SkinItemLeft(widths, item);
+        rect.right = rect.left + widths[size_t(item)];
+    } else if (!SendMessageA(record->window, TB_GETITEMRECT, WPARAM(item), LPARAM(&rect))) {
+        return 0;
+    }
     return PixelRectPartInDialogUnits(rect, which);
 }
 

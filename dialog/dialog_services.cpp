@@ -335,13 +335,26 @@ int32_t GetDialogShowState() {
 int32_t SetDialogPlacement(int32_t state, int32_t width, int32_t height) {
     if (!gDialog) return 0;
     const RECT work = WorkArea();
-    const int32_t w = DialogUnitsToPixelsX(width), h = DialogUnitsToPixelsY(height);
     WINDOWPLACEMENT placement;
     DialogPlacement(&placement);
-    placement.rcNormalPosition.left = work.left + ((work.right - work.left) - w) / 2;
-    placement.rcNormalPosition.top = work.top + ((work.bottom - work.top) - h) / 2;
-    placement.rcNormalPosition.right = placement.rcNormalPosition.left + w;
-    placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + h;
+    // The size is the client area's, as every size of the dialog is; the window restored to it
+    // takes its frame besides. Taken as the window's own size, a dialog closed maximised would
+    // come back smaller by its frame at every opening.
+    SIZE size;
+    if (width < 0 || height < 0) {
+        RECT kept = placement.rcNormalPosition;
+        if (!IsZoomed(gDialog)) GetWindowRect(gDialog, &kept);
+        size = {kept.right - kept.left, kept.bottom - kept.top};
+    } else {
+        RECT frame = {0, 0, DialogUnitsToPixelsX(width), DialogUnitsToPixelsY(height)};
+        AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrA(gDialog, GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLongPtrA(gDialog, GWL_EXSTYLE)));
+        size = {frame.right - frame.left, frame.bottom - frame.top};
+    }
+    placement.rcNormalPosition.left = work.left + ((work.right - work.left) - size.cx) / 2;
+    placement.rcNormalPosition.top = work.top + ((work.bottom - work.top) - size.cy) / 2;
+    placement.rcNormalPosition.right = placement.rcNormalPosition.left + size.cx;
+    placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + size.cy;
     placement.showCmd = SW_SHOWMAXIMIZED;
     gDialogFrame.maximised = state == SW_SHOWMAXIMIZED;
     gDialogFrame.minimised = state == SW_SHOWMINIMIZED;

@@ -37,6 +37,8 @@ int32_t GetWorkAreaClientSize(int32_t vertical, int32_t withoutFrame);
 int32_t GetDialogNormalWidth();
 int32_t GetDialogNormalHeight();
 int32_t GetDialogShowState();
+// Places the dialog maximised, restoring to a client area of width x height dialog units
+// centred in the work area (-1: the size the dialog has now, to the pixel).
 int32_t SetDialogPlacement(int32_t state, int32_t width, int32_t height);
 
 // --- Host and files -----------------------------------------------------------------------------

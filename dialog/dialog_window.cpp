@@ -138,9 +138,13 @@ POINT CentreWindowPosition(const RECT& area, SIZE window, const RECT& workArea) 
 
 int32_t SetDialogPosition(int32_t relativeToDesktop, int32_t x, int32_t y, int32_t width,
                           int32_t height) {
+    return SetDialogPositionPixels(relativeToDesktop, ToPixelsX(x), ToPixelsY(y), ToPixelsX(width),
+                                   ToPixelsY(height));
+}
+
+int32_t SetDialogPositionPixels(int32_t relativeToDesktop, int32_t px, int32_t py, int32_t pw,
+                                int32_t ph) {
     if (!gDialog) return 0;
-    const int32_t px = ToPixelsX(x), py = ToPixelsY(y);
-    const int32_t pw = ToPixelsX(width), ph = ToPixelsY(height);
     RECT current;
     GetWindowRect(gDialog, &current);
     SIZE size = {current.right - current.left, current.bottom - current.top};
@@ -152,9 +156,9 @@ int32_t SetDialogPosition(int32_t relativeToDesktop, int32_t x, int32_t y, int32
         flags |= SWP_NOSIZE;
     }
     POINT position = {current.left, current.top};
-    if (x == -1 && y == -1) {
+    if (px == -1 && py == -1) {
         position = CentreWindowPosition(PlacementArea(relativeToDesktop != 0), size, WorkArea());
-    } else if (x != -1 && x >= 0 && y >= 0) {
+    } else if (px != -1 && px >= 0 && py >= 0) {
         RECT area = PlacementArea(relativeToDesktop != 0);
         position = {area.left + px, area.top + py};
     } else {

@@ -44,6 +44,9 @@ void LowerPreviewFrame();
 // Dialog units; -1 keeps. See the dialog procedure for the call at creation.
 int32_t SetDialogPosition(int32_t relativeToDesktop, int32_t x, int32_t y, int32_t width,
                           int32_t height);
+// The same in pixels, for a size that must come back exactly as it was stored.
+int32_t SetDialogPositionPixels(int32_t relativeToDesktop, int32_t x, int32_t y, int32_t width,
+                                int32_t height);
 // Top left of a window of the given size centred horizontally in area and one third down
 // its free height, then kept inside workArea (never left of or above it).
 POINT CentreWindowPosition(const RECT& area, SIZE window, const RECT& workArea);

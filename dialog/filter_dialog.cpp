@@ -267,7 +267,8 @@ bool CursorOverControl(int32_t n, const ControlRecord& record, POINT cursor) {
     if (record.controlClass == CONTROL_TAB && IsControlSkinned(n)) {
         // A skinned tab control reacts over its tabs only, not over its sheet.
         if (!record.window || !GetWindowRect(record.window, &rect)) return false;
-        rect.right = rect.left + GetSkinItemWidth(n, 0) * GetSkinItemCount(n);
+        const std::vector<int32_t> widths = SkinStripItemWidths(n);
+        rect.right = rect.left + SkinItemLeft(widths, int32_t(widths.size()));
         rect.bottom = rect.top + GetSkinTabStripHeight();
         return PtInRect(&rect, cursor) != 0;
     }
@@ -634,12 +635,14 @@ LRESULT OnToolbarNotify(int32_t n, ControlRecord& record, const NMHDR& header) {
 
 namespace {
 
-// Toolbar buttons report their index as command id: 1 and 2 must not end the dialog.
+// Toolbar buttons report their index as command id: 1 and 2 must not end the dialog. A toolbar
+// that a skin draws is a button of its own, which reports its clicks as every button does.
 int32_t ToolbarOfWindow(HWND window) {
     if (!window) return -1;
     const int32_t n = ControlOfItem(GetDlgCtrlID(window), kControlWindowIdBase);
     const ControlRecord* record = UsedControlRecord(n);
-    return record && record->window == window && record->controlClass == CONTROL_TOOLBAR ? n : -1;
+    if (!record || record->window != window || record->controlClass != CONTROL_TOOLBAR) return -1;
+    return IsSkinActive() && IsControlSkinned(n) ? -1 : n;
 }
 
 void OnCommand(HWND dialog, int id, int code, HWND source) {

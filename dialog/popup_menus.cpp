@@ -17,6 +17,7 @@
 #include "dialog/text_expansion.h"
 #include "dialog/windows_version.h"
 #include "host/effect_context.h"
+#include "host/parameter_block.h"
 
 HHOOK gToolbarMenuHook = nullptr;
 
@@ -25,8 +26,14 @@ namespace {
 // The toolbar whose menu hook is installed; written by SetToolbarMenuHook only.
 int32_t gMenuBar = -1;
 
-int32_t ToolbarButtonCount(const ControlRecord& record) {
-    if (IsSkinActive() && IsControlSkinned(gMenuBar)) {
+// Under a named skin the menu bar is an owner-drawn button that draws its buttons itself: the
+// toolbar's messages reach a window that answers them all with 0.
+bool SkinDrawsMenuBar(int32_t n) {
+    return IsSkinActive() && gParams && gParams->skinIndex > 0 && IsControlSkinned(n);
+}
+
+int32_t ToolbarButtonCount(int32_t n, const ControlRecord& record) {
+    if (SkinDrawsMenuBar(n)) {
         const std::string whole = ControlWholeText(record);
         int32_t lines = 0;
         ForEachTextLine(whole.c_str(), [&](const char*, int32_t) { ++lines; });
@@ -35,9 +42,11 @@ int32_t ToolbarButtonCount(const ControlRecord& record) {
     return int32_t(SendMessageA(record.window, TB_BUTTONCOUNT, 0, 0));
 }
 
-// The button under the screen point, -1 for none.
-int32_t ToolbarButtonAt(const ControlRecord& record, POINT screen) {
-    POINT client = screen;
+// The button under the mouse, -1 for none.
+int32_t ToolbarButtonAt(int32_t n, const ControlRecord& record) {
+    if (SkinDrawsMenuBar(n)) return GetToolbarButtonAtMouse(n);
+    POINT client;
+    if (!GetCursorPos(&client)) return -1;
     ScreenToClient(record.window, &client);
     RECT area;
     GetClientRect(record.window, &area);
@@ -46,17 +55,24 @@ int32_t ToolbarButtonAt(const ControlRecord& record, POINT screen) {
     return hit >= 0 ? int32_t(hit) : -1;
 }
 
+// The bar's open button released; a skin shows the button under the mouse as the hot one.
+void ReleaseToolbarButton(int32_t n, const ControlRecord& record) {
+    if (SkinDrawsMenuBar(n))
+        PaintSkinnedControl(n, 0);
+    else
+        SendMessageA(record.window, TB_PRESSBUTTON, WPARAM(record.value), FALSE);
+}
+
 void OnMenuMouseMove() {
     ControlRecord* record = UsedControlRecord(gMenuBar);
     if (!record || !record->window) return;
-    POINT cursor;
-    if (!GetCursorPos(&cursor)) return;
-    const int32_t button = ToolbarButtonAt(*record, cursor);
-    if (button < 0 || button >= ToolbarButtonCount(*record) || button == record->value) return;
+    const int32_t button = ToolbarButtonAt(gMenuBar, *record);
+    if (button < 0 || button >= ToolbarButtonCount(gMenuBar, *record) || button == record->value)
+        return;
     EndMenu();
-    SendMessageA(record->window, TB_PRESSBUTTON, WPARAM(record->value), FALSE);
+    ReleaseToolbarButton(gMenuBar, *record);
     record->toolbarHotItem = button;
-    SendMessageA(record->window, TB_SETHOTITEM, WPARAM(button), 0);
+    if (!SkinDrawsMenuBar(gMenuBar)) SendMessageA(record->window, TB_SETHOTITEM, WPARAM(button), 0);
 }
 
 }  // namespace
@@ -152,9 +168,12 @@ LRESULT CALLBACK ToolbarMenuHookProc(int code, WPARAM wParam, LPARAM lParam) {
 int32_t PressToolbarHotItem(int32_t n) {
     ControlRecord* record = UsedControlRecord(n);
     if (!record || record->controlClass != CONTROL_TOOLBAR) return 0;
-    if (record->window) SendMessageA(record->window, TB_PRESSBUTTON, WPARAM(record->value), FALSE);
+    // A skin's repaint takes its hot item from the mouse: the one the hook switched to first.
     const int32_t hot = record->toolbarHotItem;
-    if (hot < 0) return 1;
+    if (record->window) ReleaseToolbarButton(n, *record);
+    // The hook switches only to another button; the open one as hot item is a skin's repaint
+    // under a mouse that stayed, and opening its menu again would never let it close.
+    if (hot < 0 || hot == record->value) return 1;
     record->toolbarHotItem = -1;
     if (ControlRecordAt(gMenuBar)) StoreControlValue(gMenuBar, hot);
     FireControlEvent(n, EVENT_CONTEXT_MENU, hot);

@@ -170,7 +170,15 @@ void FitComboHeight(int32_t n, ControlRecord& record) {
     GetWindowRect(record.window, &rect);
     SetWindowPos(record.window, nullptr, 0, 0, rect.right - rect.left, gSkinStyle.comboHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    record.height = PixelsToDialogUnitsY(gSkinStyle.comboHeight);
+    // Units that give back at least the face's pixels: a layout would otherwise cut its edge.
+    int32_t height = PixelsToDialogUnitsY(gSkinStyle.comboHeight);
+    while (DialogUnitsToPixelsY(height) < gSkinStyle.comboHeight) ++height;
+    // A combo box's height was its dropped list's: a control anchored at the bottom keeps its
+    // distance from the bottom through its lower edge, which moved up with the new height.
+    // Its top stays where it stands at every later layout.
+    record.anchorDY =
+        AnchorDistanceAfterHeightChange(record.anchorFlags, record.anchorDY, record.height, height);
+    record.height = height;
     PlaceControlCompanions(n);
 }
 
@@ -574,8 +582,7 @@ int32_t GetTabAtMouse(int32_t n) {
     POINT mouse;
     if (!MouseInWindow(record->window, &mouse)) return -1;
     if (mouse.y < 0 || mouse.y >= gSkinStyle.tabStripHeight) return -1;
-    return SkinItemAt(mouse.x, GetSkinItemWidth(n, 0),
-                      CountTextLines(ControlWholeText(*record).c_str()));
+    return SkinItemAt(mouse.x, SkinStripItemWidths(n));
 }
 
 int32_t GetToolbarButtonAtMouse(int32_t n) {
@@ -586,8 +593,7 @@ int32_t GetToolbarButtonAtMouse(int32_t n) {
     if (!MouseInWindow(record->window, &mouse) || !GetClientRect(record->window, &client) ||
         !PtInRect(&client, mouse))
         return -1;
-    return SkinItemAt(mouse.x, gSkinStyle.toolbarButtonWidth,
-                      CountTextLines(ControlWholeText(*record).c_str()));
+    return SkinItemAt(mouse.x, SkinStripItemWidths(n));
 }
 
 int32_t IsOnTabSheet(int32_t n) {
@@ -708,9 +714,4 @@ int32_t GetSkinItemWidth(int32_t n, int32_t count) {
 
 int32_t CountSkinItems(const char* text) {
     return CountTextLines(text);
-}
-
-int32_t GetSkinItemCount(int32_t n) {
-    const ControlRecord* record = UsedControlRecord(n);
-    return record ? CountTextLines(ControlWholeText(*record).c_str()) : 0;
 }

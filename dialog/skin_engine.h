@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "dialog/skin_file.h"
 #include "dialog/skin_style.h"
@@ -53,6 +54,13 @@ void SetSkinPaintDc(HDC dc, HWND window = nullptr);
 // The frame drawn around the preview by a skin.
 void DrawPreviewFrame();
 
+// Width (axis 0) or height (axis 1) of text in font, measured on the dialog's DC; 0 without
+// a dialog.
+int32_t MeasureSkinText(const char* text, HFONT font, int32_t axis);
+// Widths in pixels of the items of control n's skinned strip (a tab control's tabs, a menu
+// bar's buttons), in order: each holds its caption in the skin's font.
+std::vector<int32_t> SkinStripItemWidths(int32_t n);
+
 // Index of the tab under the mouse in a skinned tab control, -1 none.
 int32_t GetTabAtMouse(int32_t n);
 // Index of the menu-bar button under the mouse, -1 none.
@@ -86,7 +94,5 @@ int32_t GetSkinThumbWidth();
 // Width of one item of control n's strip for count items; a count of 0 or less counts the
 // lines of n's text.
 int32_t GetSkinItemWidth(int32_t n, int32_t count);
-// Items of control n's strip: the lines of its text.
-int32_t GetSkinItemCount(int32_t n);
 // The items of a skinned list-like control's text: its lines.
 int32_t CountSkinItems(const char* text);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ constexpr int32_t kTrackHeight = 4;
 constexpr int32_t kMinGroupHeight = 10;  // lower group boxes are separators
 constexpr DWORD kPushLike = 0x1000;      // BS_PUSHLIKE
 constexpr int32_t kBodyFrameUnits = 14;  // tab controls this high get a body frame
+// Room a strip item keeps on each side of its caption, so that neighbours' captions never touch.
+constexpr int32_t kItemCaptionMargin = 4;
 
 COLORREF Ref(int32_t color) {
     return COLORREF(color & 0xFFFFFF);
@@ -181,6 +184,23 @@ int32_t BackgroundOf(int32_t n) {
     return IsOnTabSheet(n) ? gSkinStyle.sheetColor : gSkinStyle.panelColor;
 }
 
+// The window a strip's items are drawn in: a tab control's own strip, a menu bar itself.
+HWND StripWindowOf(const ControlRecord& record) {
+    return record.controlClass == CONTROL_TAB && record.editWindow ? record.editWindow
+                                                                   : record.window;
+}
+
+// A tab's caption may be drawn bold (the selected one): every tab is measured so, and the
+// strip's items stay where they are whichever is selected.
+HFONT StripFontOf(const ControlRecord& record) {
+    return record.controlClass == CONTROL_TAB ? BoldSkinFont() : SkinFont();
+}
+
+int32_t StripTableWidth(int32_t n, const ControlRecord& record, int32_t count) {
+    return record.controlClass == CONTROL_TAB ? GetSkinItemWidth(n, count)
+                                              : gSkinStyle.toolbarButtonWidth;
+}
+
 int32_t GradientBitOf(int32_t controlClass) {
     switch (controlClass) {
         case CONTROL_PUSHBUTTON:
@@ -229,6 +249,10 @@ void FillSkinFace(SkinCanvas& canvas, const ControlRecord& record, int32_t state
 
 enum SkinFrameKind { FRAME_RAISED = 0, FRAME_SUNKEN = 1, FRAME_ROUND = 2 };
 
+// The frame is the one-pixel rectangle (left, top, right - 1, bottom - 1), whose right and
+// bottom edges lie outside it as those of every rectangle do: its lines are the columns left
+// and right - 2 and the rows top and bottom - 2. The column and row after it (right - 1,
+// bottom - 1) carry the outer lines of the 3-D edge; a flat bottom edge lies inside it.
 void DrawSkinFrame(SkinCanvas& canvas, int32_t n, int kind, int left, int top, int right,
                    int bottom, int32_t extra, int round) {
     const SkinStyle& s = gSkinStyle;
@@ -240,7 +264,7 @@ void DrawSkinFrame(SkinCanvas& canvas, int32_t n, int kind, int left, int top, i
         canvas.Ellipse(left, top, right, bottom, -1, s.dark ? s.shadowColor : s.faceColor);
         return;
     }
-    const int r = right - 1, b = bottom - 1;
+    const int r = right - 2, b = bottom - 2;  // the frame's last column and row
     canvas.HLine(left, r, top, s.shadowColor);
     canvas.HLine(left, r, b, s.shadowColor);
     canvas.VLine(left, top, b, s.shadowColor);
@@ -249,19 +273,21 @@ void DrawSkinFrame(SkinCanvas& canvas, int32_t n, int kind, int left, int top, i
         canvas.HLine(left + 1, r - 1, top + 1, outline);
         canvas.VLine(left + 1, top + 1, b - 1, outline);
         const int32_t light = AddColorOffset(s.sheetColor, s.highlightOffset);
-        canvas.HLine(left, r, bottom, light);
-        canvas.VLine(right, top, bottom, light);
+        canvas.HLine(left, right - 1, bottom - 1, light);
+        canvas.VLine(right - 1, top, bottom - 1, light);
         return;
     }
     canvas.HLine(left + 1, right - 3, top + 1, highlight);
-    if (s.sideEdges) canvas.VLine(left + 1, top + 1, b - 1, highlight);
+    if (s.sideEdges) canvas.VLine(left + 1, top + 1, bottom - 3, highlight);
     if (s.flatBottomEdge) {
         const int32_t inner = AddColorOffset(s.sheetColor, s.outlineOffset);
-        canvas.HLine(left + 1, r - 1, bottom - 3 + 1, inner);
-        if (s.sideEdges) canvas.VLine(right - 3 + 1, top + 1, b - 1, inner);
+        canvas.HLine(left + 1, right - 3, bottom - 3, inner);
+        if (s.sideEdges) canvas.VLine(right - 3, top + 1, bottom - 3, inner);
     } else {
-        canvas.HLine(left + 1, r, bottom - 1, outline);
-        if (s.sideEdges) canvas.VLine(r, round ? top + 1 : top, round ? bottom - 3 : b, outline);
+        canvas.HLine(left + 1, right - 1, bottom - 1, outline);
+        if (s.sideEdges)
+            canvas.VLine(right - 1, round ? top + 1 : top, round ? bottom - 3 : bottom - 1,
+                         outline);
     }
     if (!round) return;
     const int32_t corner = BlendColors(back, s.shadowColor, 1);
@@ -330,6 +356,32 @@ void PaintButtonFace(int32_t n, const ControlRecord& record, int32_t state, bool
 }  // namespace
 
 // --- Entry points -----------------------------------------------------------------------------
+
+int32_t MeasureSkinText(const char* text, HFONT font, int32_t axis) {
+    if (!text || !gDialog) return 0;
+    HDC dc = GetDC(gDialog);
+    if (!dc) return 0;
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(gDialog, dc);
+    return axis == 0 ? size.cx : size.cy;
+}
+
+std::vector<int32_t> SkinStripItemWidths(int32_t n) {
+    const ControlRecord* record = UsedControlRecord(n);
+    if (!record) return {};
+    const std::vector<std::string> captions = Items(*record);
+    std::vector<int32_t> captionWidths;
+    HFONT font = StripFontOf(*record);
+    for (const std::string& caption : captions)
+        captionWidths.push_back(MeasureSkinText(caption.c_str(), font, 0));
+    RECT strip = {0, 0, 0, 0};
+    if (HWND window = StripWindowOf(*record)) GetClientRect(window, &strip);
+    return SkinItemWidths(captionWidths, kItemCaptionMargin,
+                          StripTableWidth(n, *record, int32_t(captions.size())), strip.right);
+}
 
 void SetSkinPaintDc(HDC dc, HWND window) {
     gSkinEngine.paintDc = dc;
@@ -483,9 +535,9 @@ void PaintSkinColorButton(int32_t n, int32_t) {
     SkinCanvas canvas(record->window, GivenDcFor(record->window));
     if (!canvas.Ready()) return;
     if (gSkinStyle.sideEdges)
-        DrawSkinFrame(canvas, n, FRAME_SUNKEN, 0, 0, canvas.width - 1, canvas.height - 1, 0, 0);
+        DrawSkinFrame(canvas, n, FRAME_SUNKEN, 0, 0, canvas.width, canvas.height, 0, 0);
     else
-        DrawSkinFrame(canvas, n, FRAME_RAISED, 0, 0, canvas.width, canvas.height, 0, -1);
+        DrawSkinFrame(canvas, n, FRAME_RAISED, 0, 0, canvas.width + 1, canvas.height, 0, -1);
 }
 
 namespace {
@@ -589,11 +641,11 @@ void PaintTabStrip(int32_t n, const ControlRecord& record, int32_t state) {
     if (!canvas.Ready()) return;
     const SkinStyle& s = gSkinStyle;
     const std::vector<std::string> tabs = Items(record);
-    const int32_t width = GetSkinItemWidth(n, int32_t(tabs.size()));
+    const std::vector<int32_t> widths = SkinStripItemWidths(n);
     const int h = s.tabStripHeight;
     canvas.Fill(0, 0, canvas.width, canvas.height, s.panelColor);
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        const int left = int(i) * width, right = left + width;
+    for (size_t i = 0; i < tabs.size() && i < widths.size(); ++i) {
+        const int left = SkinItemLeft(widths, int32_t(i)), right = left + widths[i];
         if (int32_t(i) == record.value) continue;
         FillSkinFace(canvas, record, state == 3 ? 3 : 0, left + 1, 3, right - 1, h, s.tabColor);
         canvas.HLine(left, right - 1, 2, s.shadowColor);
@@ -603,9 +655,12 @@ void PaintTabStrip(int32_t n, const ControlRecord& record, int32_t state) {
         RECT rect = {left, (h - s.fontSize) / 2 + 2, right, h};
         canvas.Text(tabs[i], rect, DT_CENTER | DT_TOP | DT_SINGLELINE, s.tabTextColor, SkinFont());
     }
-    if (record.value < 0 || size_t(record.value) >= tabs.size()) return;
+    // The strip's bottom line right of the tabs joins the body's frame.
+    const int end = SkinItemLeft(widths, int32_t(widths.size()));
+    canvas.HLine(end, canvas.width - 1, h - 1, s.shadowColor);
+    if (record.value < 0 || size_t(record.value) >= std::min(tabs.size(), widths.size())) return;
     // The selected tab last: it stands over its neighbours' edges and opens into the sheet.
-    const int left = record.value * width, right = left + width;
+    const int left = SkinItemLeft(widths, record.value), right = left + widths[record.value];
     if (s.sheetColor != s.panelColor) canvas.Fill(left, 0, right, h, s.sheetColor);
     canvas.HLine(left, right - 1, 0, s.shadowColor);
     canvas.VLine(left, 0, h - 1, s.shadowColor);
@@ -617,8 +672,6 @@ void PaintTabStrip(int32_t n, const ControlRecord& record, int32_t state) {
     RECT rect = {textLeft, (h - s.fontSize) / 2 + 1, right, h};
     canvas.Text(tabs[size_t(record.value)], rect, DT_CENTER | DT_TOP | DT_SINGLELINE,
                 s.selectedTextColor, BoldSkinFont());
-    // The strip's bottom line right of the tabs joins the body's frame.
-    canvas.HLine(int(tabs.size()) * width, canvas.width - 1, h - 1, s.shadowColor);
 }
 
 void PaintTabBody(int32_t n, const ControlRecord& record) {
@@ -667,14 +720,14 @@ void PaintSkinToolbar(int32_t n, int32_t state) {
         SkinCanvas canvas(record->window, GivenDcFor(record->window));
         if (!canvas.Ready()) return;
         const SkinStyle& s = gSkinStyle;
-        const int width = s.toolbarButtonWidth;
         canvas.Fill(0, 0, canvas.width, canvas.height, s.panelColor);
         const std::vector<std::string> buttons = Items(*record);
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            const int left = int(i) * width;
+        const std::vector<int32_t> widths = SkinStripItemWidths(n);
+        for (size_t i = 0; i < buttons.size() && i < widths.size(); ++i) {
+            const int left = SkinItemLeft(widths, int32_t(i)), right = left + widths[i];
             if (int32_t(i) == record->toolbarHotItem)
-                canvas.Fill(left, 2, left + width, canvas.height, s.faceColor);
-            RECT rect = {left, 0, left + width, canvas.height};
+                canvas.Fill(left, 2, right, canvas.height, s.faceColor);
+            RECT rect = {left, 0, right, canvas.height};
             canvas.Text(buttons[i], rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                         s.selectedTextColor, SkinFont());
         }

@@ -197,8 +197,46 @@ int32_t SkinProgressWidth(int32_t width, int32_t min, int32_t max, int32_t value
     return int32_t(std::clamp<int64_t>(filled, 0, width));
 }
 
-int32_t SkinItemAt(int32_t x, int32_t itemWidth, int32_t count) {
-    if (x < 0 || itemWidth <= 0) return -1;
-    const int32_t index = x / itemWidth;
-    return index < count ? index : -1;
+std::vector<int32_t> SkinItemWidths(const std::vector<int32_t>& captionWidths, int32_t margin,
+                                    int32_t tableWidth, int32_t stripWidth) {
+    const int64_t count = int64_t(captionWidths.size());
+    if (count == 0) return {};
+    int64_t captions = 0;
+    for (int32_t width : captionWidths) captions += std::max(width, 0);
+    // A strip short of room keeps its captions apart by less, never by nothing.
+    constexpr int64_t kLeastPadding = 2;
+    int64_t padding = 2 * int64_t(std::max(margin, 1));
+    if (stripWidth > 0 && captions + padding * count > stripWidth)
+        padding = std::max((stripWidth - captions) / count, kLeastPadding);
+    std::vector<int32_t> widths(captionWidths.size());
+    int64_t total = 0, lacking = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = int32_t(std::max(captionWidths[i], 0) + padding);
+        total += widths[i];
+        lacking += std::max(tableWidth - widths[i], 0);
+    }
+    if (lacking == 0) return widths;
+    // The room left after the captions goes to the items the skin would make wider, each a
+    // share by what it lacks, so that the strip ends where the skin's own widths would.
+    const int64_t room = stripWidth > 0 ? std::max<int64_t>(stripWidth - total, 0) : lacking;
+    const int64_t given = std::min(room, lacking);
+    for (int32_t& width : widths)
+        width += int32_t(std::max(tableWidth - width, 0) * given / lacking);
+    return widths;
+}
+
+int32_t SkinItemAt(int32_t x, const std::vector<int32_t>& widths) {
+    if (x < 0) return -1;
+    int32_t left = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        left += widths[i];
+        if (x < left) return int32_t(i);
+    }
+    return -1;
+}
+
+int32_t SkinItemLeft(const std::vector<int32_t>& widths, int32_t index) {
+    int32_t left = 0;
+    for (int32_t i = 0; i < index && i < int32_t(widths.size()); ++i) left += widths[i];
+    return left;
 }

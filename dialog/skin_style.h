@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t kSkinCount = 14;         // skin numbers 0..13; item k of the choice is k - 1
 constexpr int32_t kSkinTabWidthCount = 6;  // tab widths for 1..6 (and more) tabs
@@ -81,5 +82,16 @@ int32_t SkinThumbCentre(int32_t width, int32_t thumbWidth, int64_t position, int
 int64_t SkinSliderPositionAt(int32_t x, int32_t width, int32_t thumbWidth, int64_t span);
 // Filled width of a progress bar w pixels wide showing value in min..max (either order).
 int32_t SkinProgressWidth(int32_t width, int32_t min, int32_t max, int32_t value);
-// Index of the item of width itemWidth under x in a strip of count items; -1 outside.
-int32_t SkinItemAt(int32_t x, int32_t itemWidth, int32_t count);
+// Widths of the items of a skinned strip (tabs, menu-bar buttons) stripWidth pixels wide
+// whose captions are captionWidths[i] pixels wide: every item holds its caption with margin
+// pixels on each side (less where the strip lacks the room, the same for every item, down to
+// one pixel), then, as far as the strip has room, grows up to the skin's own width for such a
+// strip (tableWidth), the room shared by what each item lacks. Captions too wide for the strip
+// even so keep their width and run past its edge. A stripWidth of 0 or less sets no bound.
+std::vector<int32_t> SkinItemWidths(const std::vector<int32_t>& captionWidths, int32_t margin,
+                                    int32_t tableWidth, int32_t stripWidth);
+// Index of the item under x in a strip of items of these widths, from its left edge; -1
+// outside them.
+int32_t SkinItemAt(int32_t x, const std::vector<int32_t>& widths);
+// Left edge of item index in such a strip; the strip's right end for index = count.
+int32_t SkinItemLeft(const std::vector<int32_t>& widths, int32_t index);

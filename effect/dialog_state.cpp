@@ -80,7 +80,25 @@ DialogSizeRules SizeRules(const DialogStateLoad& load) {
                                PixelsToDialogUnitsY(kCapHeightPx));
     return rules;
 }
+// The pixel size the file gives for the start size: the restored one of a dialog closed
+// maximised, else the client size; 0 x 0 without a file.
+DialogStartPixels StoredStartPixels(const DialogStateLoad& load) {
+    if (!load.fileRead) return {0, 0};
+    const DialogStateContents& file = load.contents;
+    if (file.restoredWidth > 0 && file.restoredHeight > 0)
+        return {file.restoredWidth, file.restoredHeight};
+    return {file.width, file.height};
+}
 }  // namespace
+
+DialogStartPixels DialogStartPixelsFrom(const DialogStartSize& size, DialogStartPixels stored,
+                                        int32_t (*unitsX)(int32_t), int32_t (*unitsY)(int32_t),
+                                        int32_t (*pixelsX)(int32_t), int32_t (*pixelsY)(int32_t)) {
+    // Dialog units are coarser than pixels: a stored size the rules kept is taken as it was
+    // stored, or every opening would round it down again.
+    return {unitsX(stored.width) == size.width ? stored.width : pixelsX(size.width),
+            unitsY(stored.height) == size.height ? stored.height : pixelsY(size.height)};
+}
 
 DialogStartSize DialogStartSizeFrom(const DialogSizeRules& rules) {
     const bool maximised = rules.restoredWidth > 0 && rules.restoredHeight > 0;
@@ -156,7 +174,10 @@ int32_t LoadDialogState(const char* path, DialogStateLoad* out) {
     // when tracked or maximised, it could never use a larger screen.
     SetDialogMinMaxSize(kMinWidthUnits, kMinHeightUnits, 0, 0);
     RestoreSkinChoice();
-    SetDialogPosition(0, -1, -1, size.width, size.height);
+    const DialogStartPixels pixels =
+        DialogStartPixelsFrom(size, StoredStartPixels(*out), PixelsToDialogUnitsX,
+                              PixelsToDialogUnitsY, DialogUnitsToPixelsX, DialogUnitsToPixelsY);
+    SetDialogPositionPixels(0, -1, -1, pixels.width, pixels.height);
     LayOutDialogControls(size.width, size.height);
     return size.maximised || !out->fileRead ? kDialogStateMaximise : 1;
 }

@@ -27,6 +27,16 @@ struct DialogStartSize {
 // damaged file can neither open the dialog past the work area nor give it no size.
 DialogStartSize DialogStartSizeFrom(const DialogSizeRules& rules);
 
+// The start size in pixels.
+struct DialogStartPixels {
+    int32_t width, height;  // client size
+};
+// Pure: the pixels of a start size: the stored pixels where the rules kept the stored size
+// (it is in the same dialog units), else the units' own pixels.
+DialogStartPixels DialogStartPixelsFrom(const DialogStartSize& size, DialogStartPixels stored,
+                                        int32_t (*unitsX)(int32_t), int32_t (*unitsY)(int32_t),
+                                        int32_t (*pixelsX)(int32_t), int32_t (*pixelsY)(int32_t));
+
 // Pure: the values of controls 310..399 held to what each control can show: ranges, and for
 // tabs, page selectors and combo boxes their items (a sheet past the last would index past
 // the page tables). Values of controls without a range stay as they are.

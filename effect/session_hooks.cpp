@@ -309,7 +309,8 @@ void OpenMaximised() {
     const int32_t clientWidth = GetDialogClientWidth(), clientHeight = GetDialogClientHeight();
     LayOutDialogControls(clientWidth, clientHeight);
     DialogForgetEarlyShow();
-    SetDialogPlacement(kShowMaximised, clientWidth, clientHeight);
+    // Restored, the dialog takes the size it was just given, to the pixel.
+    SetDialogPlacement(kShowMaximised, -1, -1);
     // The dialog lays itself out for size changes only once it has painted: the controls
     // follow the maximised size here.
     LayOutDialogControls(GetDialogClientWidth(), GetDialogClientHeight());

@@ -55,6 +55,31 @@ TEST(DialogStartSize, IsHeldBetweenTheSmallSizeAndTheWorkArea) {
     EXPECT_EQ(size.height, 300);
 }
 
+TEST(DialogStartSize, TakesTheStoredPixelsWhereTheRulesKeptTheStoredSize) {
+    // Units of 6 x 13 pixels per 4 x 8: a stored 1000 pixels are 666 units, and 666 units
+    // come back as 999 pixels.
+    const auto unitsX = [](int32_t px) { return px * 4 / 6; };
+    const auto unitsY = [](int32_t py) { return py * 8 / 13; };
+    const auto pixelsX = [](int32_t ux) { return (ux * 6 + 2) / 4; };
+    const auto pixelsY = [](int32_t uy) { return (uy * 13 + 4) / 8; };
+    const struct {
+        const char* name;
+        DialogStartSize size;
+        DialogStartPixels stored, expected;
+    } cases[] = {
+        {"kept as stored", {666, 413, true}, {1000, 672}, {1000, 672}},
+        {"held to the work area", {585, 413, true}, {1000, 672}, {878, 672}},
+        {"no file", {666, 430, true}, {0, 0}, {999, 699}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogStartPixels pixels =
+            DialogStartPixelsFrom(c.size, c.stored, unitsX, unitsY, pixelsX, pixelsY);
+        EXPECT_EQ(pixels.width, c.expected.width);
+        EXPECT_EQ(pixels.height, c.expected.height);
+    }
+}
+
 TEST(DialogStateValues, AreHeldToTheSheetsAndItemsOfTheirControls) {
     struct Case {
         int32_t control, stored, held;

@@ -202,8 +202,14 @@ TEST(PreviewSize, FollowsTheDialogThroughMaximiseRestoreGrowAndShrink) {
              false, 2, true},
             {"maximised", [](Driver& d) { ShowDialogAs(d, SW_MAXIMIZE); }, false, 0, true},
             {"restored again", [](Driver& d) { ShowDialogAs(d, SW_RESTORE); }, false, 2, true},
-            {"size grip dragged", [unit](Driver& d) { DragSizeGripBy(d, unit.cx, unit.cy); }, true,
-             -1, true},
+            {"size grip dragged",
+             [unit](Driver& d) {
+                 // The pointer stops at the screen's edge: the dialog makes room below it first.
+                 SetWindowPos(d.dialog, nullptr, 0, 0, 0, 0,
+                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 DragSizeGripBy(d, unit.cx, unit.cy);
+             },
+             true, -1, true},
         };
         HWND preview = driver.Item(ITEM_PREVIEW);
         std::vector<RECT> places;

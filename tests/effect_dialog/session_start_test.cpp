@@ -280,9 +280,9 @@ TEST(SessionStart, RememberedSetOpensTheDialogAndOkRendersIt) {
     EXPECT_EQ(seen.mode, 3) << "the set's mode, not a first start's";
     EXPECT_EQ(seen.mainSheet, 2) << "the remembered sheet of the main tab";
     EXPECT_FALSE(seen.maximised);
-    // The remembered client size, as near as dialog units allow.
-    EXPECT_NEAR(seen.client.cx, 1000, 4);
-    EXPECT_NEAR(seen.client.cy, 700, 4);
+    // The remembered client size, to the pixel.
+    EXPECT_EQ(seen.client.cx, 1000);
+    EXPECT_EQ(seen.client.cy, 700);
     EXPECT_EQ(Recorded(*session, CTL_TONE_INTENSITY), 37);
     EXPECT_EQ(Recorded(*session, CTL_FRAME_SEED), 4242);
 }
@@ -433,6 +433,39 @@ TEST(SessionStart, DialogStateValuesAndSizesAreHeldToWhatTheDialogCanShow) {
     EXPECT_LE(restored.window.right - restored.window.left, work.right - work.left);
     EXPECT_LE(restored.window.bottom - restored.window.top, work.bottom - work.top);
     EXPECT_GT(restored.client.cx, 600);
+}
+
+TEST(SessionStart, ADialogClosedMaximisedKeepsTheRestoredSizeItHad) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    Settings sets[3];
+    WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
+    WriteFileText(DataFilePath("Greyloomdialog.ini"), DialogStateFile(1200, 800, 1000, 672, 0, {}));
+    // Each opening is maximised and closed so; the last one is restored and maximised again.
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        auto session = OpenEffectPlugin(120, 80, false);
+        bool maximised = false;
+        Seen restored;
+        RunEffectDialog(*session, [&](Driver& driver) {
+            maximised = IsZoomed(driver.dialog) != 0;
+            if (opening == 3) {
+                ShowDialogAs(driver, SW_RESTORE);
+                restored = LookAt(driver);
+                ShowDialogAs(driver, SW_MAXIMIZE);
+            }
+            driver.End(IDCANCEL);
+        });
+        EXPECT_TRUE(maximised);
+        const std::vector<std::string> lines = FileLines(DataFilePath("Greyloomdialog.ini"));
+        ASSERT_GT(lines.size(), kStateRestoredHeightLine);
+        EXPECT_EQ(lines[kStateRestoredWidthLine], "1000");
+        EXPECT_EQ(lines[kStateRestoredHeightLine], "672");
+        if (opening == 3) {
+            EXPECT_EQ(restored.client.cx, 1000) << "restored to the size it had";
+            EXPECT_EQ(restored.client.cy, 672);
+        }
+    }
 }
 
 TEST(SessionStart, DefaultSettingsOnStartUpResetTheRememberedSet) {

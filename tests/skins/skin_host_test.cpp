@@ -12,32 +12,42 @@
 #include "dialog/skin_style.h"
 #include "effect/control_ids.h"
 #include "tests/common/control_texts.h"
+#include "tests/common/real_input.h"
+#include "tests/common/screen_capture.h"
 #include "tests/common/test_files.h"
+#include "tests/common/thread_modes.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
+#include "tests/skins/skinned_dialog_driver.h"
 
 namespace {
 
-std::string SkinFile() {
-    return MakerFolderPath() + "\\skin.ini";
+// The text of a popup menu's first item, read through the menu window's menu.
+std::string FirstMenuItem(HWND menuWindow) {
+    HMENU menu = menuWindow ? HMENU(SendMessageA(menuWindow, MN_GETHMENU, 0, 0)) : nullptr;
+    char text[128] = "";
+    if (menu) GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    return text;
 }
 
-void WriteSkinChoice(const std::string& text) {
-    CreateDirectoryA(MakerFolderPath().c_str(), nullptr);
-    WriteFileText(SkinFile(), text);
+// A popup menu whose first item passes the test, once its loop runs; null when none is up.
+HWND MenuShown(const std::function<bool(const std::string&)>& firstItem) {
+    HWND shown = ShownPopupMenu();
+    return shown && InMenuLoop(shown) && firstItem(FirstMenuItem(shown)) ? shown : nullptr;
 }
 
-// Escape, and the dialog gone before the driver ends (the host's thread may be busy); a
-// first start's welcome question may take the first Escape.
-void LeaveWithEscape(Driver& driver) {
-    for (int attempt = 0; attempt < 3 && IsWindow(driver.dialog); ++attempt) {
-        PressKey(driver.dialog, VK_ESCAPE);
-        WaitFor([&] { return !IsWindow(driver.dialog); }, 4000);
+// Moves the pointer to a point of the menu bar, again and again a few pixels apart, until a
+// menu whose first item passes the test shows; null when none came. Under Xvfb the X server
+// answers each warp of the pointer with a motion event of its own, which may come late and
+// take the bar back to the menu before: a user's hand keeps moving too.
+HWND MoveOntoMenu(POINT point, const std::function<bool(const std::string&)>& firstItem,
+                  int timeoutMs) {
+    constexpr int kMoveEveryMs = 400;
+    HWND found = nullptr;
+    for (int waited = 0, step = 0; !found && waited < timeoutMs; waited += kMoveEveryMs, ++step) {
+        MoveCursorTo({point.x + step % 3, point.y});
+        WaitFor([&] { return (found = MenuShown(firstItem)) != nullptr; }, kMoveEveryMs);
     }
-}
-
-bool OwnerDrawnButton(HWND window) {
-    return window && WindowClassName(window) == "Button" &&
-           (GetWindowLongPtrA(window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+    return found;
 }
 
 }  // namespace
@@ -101,4 +111,53 @@ TEST(SkinnedEffectDialog, CurvePanelStartsInTheSkinsPanelColour) {
     });
     EXPECT_EQ(background, COLORREF(style.sheetColor));
     EXPECT_EQ(brushColour, COLORREF(style.sheetColor));
+}
+
+TEST(SkinnedEffectDialog, MovingAlongTheSkinnedMenuBarSwitchesMenus) {
+    ASSERT_NO_FATAL_FAILURE(RememberQuickDialog());
+    WriteSkinChoice("Skin1.1\n3\n0\n");  // Photoshop Dark
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [](Driver& driver) {
+        constexpr int kMenuWaitMs = 15000;
+        HWND bar = driver.ControlWindow(CTL_MENU_BAR);
+        if (!driver.Check(OwnerDrawnButton(bar), "the skin draws the menu bar")) return;
+        WaitForDialogIdle(driver);
+        SetForegroundWindow(driver.dialog);
+        RECT rect;
+        GetWindowRect(bar, &rect);
+        // Points inside "Preset", "Show" and "Help", whether the items are as wide as their
+        // captions or as the skin's own 39 pixels.
+        const auto at = [&](int x) { return POINT{rect.left + x, (rect.top + rect.bottom) / 2}; };
+        MoveCursorTo(at(10));
+        const std::string preset = "Open Preset...", help = "HTML Manual...";
+        ClickUntilMenuShows(driver, CTL_MENU_BAR, 3000);
+        HWND menu = nullptr;
+        WaitFor(
+            [&] {
+                return (menu = MenuShown(
+                            [&](const std::string& first) { return first == preset; })) != nullptr;
+            },
+            kMenuWaitMs);
+        if (!driver.Check(menu != nullptr, "the Preset menu opens")) return;
+        menu = MoveOntoMenu(
+            at(60),
+            [&](const std::string& first) {
+                return !first.empty() && first != preset && first != help;
+            },
+            kMenuWaitMs);
+        driver.Check(menu != nullptr, "moving onto \"Show\" opens its menu");
+        menu = MoveOntoMenu(
+            at(150), [&](const std::string& first) { return first == help; }, kMenuWaitMs);
+        if (driver.Check(menu != nullptr, "moving onto \"Help\" opens its menu")) {
+            RECT shown;
+            GetWindowRect(menu, &shown);
+            driver.Check(shown.left > rect.left + 100,
+                         "the Help menu opens under its button, not at the bar's left end");
+            KeepWindowPicture(menu, "skin_menu_bar_help_menu");
+            KeepWindowPicture(driver.dialog, "skin_menu_bar_help_dialog");
+        }
+        ::PressKey(VK_ESCAPE);
+        WaitFor([] { return ShownPopupMenu() == nullptr; }, kMenuWaitMs);
+        LeaveWithEscape(driver);
+    });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dialog/skin_file.h"
 #include "dialog/skin_style.h"
@@ -125,11 +126,47 @@ TEST(SkinGeometry, TabWidthsByCount) {
     const int32_t expected[][2] = {{1, 59}, {4, 59},  {5, 48}, {6, 43},
                                    {7, 43}, {30, 43}, {0, 0},  {-2, 0}};
     for (const auto& c : expected) EXPECT_EQ(SkinTabWidth(style, c[0]), c[1]) << c[0];
-    EXPECT_EQ(SkinItemAt(58, 59, 4), 0);
-    EXPECT_EQ(SkinItemAt(59, 59, 4), 1);
-    EXPECT_EQ(SkinItemAt(4 * 59, 59, 4), -1);
-    EXPECT_EQ(SkinItemAt(-1, 59, 4), -1);
-    EXPECT_EQ(SkinItemAt(10, 0, 4), -1);
+}
+
+TEST(SkinGeometry, StripItemsHoldTheirCaptionsAndTheSkinsWidthsWhereThereIsRoom) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> captions;
+        int32_t table, strip;
+        std::vector<int32_t> widths;
+    };
+    // Captions keep 4 pixels on each side.
+    const Case cases[] = {
+        {"short captions take the skin's widths", {22, 12, 27, 17}, 39, 195, {39, 39, 39, 39}},
+        {"a long caption widens its item alone", {22, 12, 54, 17}, 39, 195, {39, 39, 62, 39}},
+        // 261 pixels for six tabs of 43: 40 of room after the captions and their margins,
+        // shared by what each of the five short ones lacks (18, 13, 3, 8, 8 of 50), each share
+        // truncated.
+        {"a full strip shares its room by what each lacks",
+         {17, 22, 48, 32, 27, 27},
+         43,
+         261,
+         {39, 40, 56, 42, 41, 41}},
+        {"a strip short of room keeps the captions apart by less",
+         {66, 66, 66},
+         59,
+         210,
+         {70, 70, 70}},
+        {"but never by nothing", {70, 70, 70}, 59, 200, {72, 72, 72}},
+        {"no bound without a strip width", {22, 72}, 59, 0, {59, 80}},
+        {"no items", {}, 59, 100, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkinItemWidths(c.captions, 4, c.table, c.strip), c.widths) << c.what;
+
+    const std::vector<int32_t> widths = {39, 39, 62, 39};
+    const int32_t hits[][2] = {{0, 0},   {38, 0},  {39, 1},  {77, 1},   {78, 2},
+                               {139, 2}, {140, 3}, {178, 3}, {179, -1}, {-1, -1}};
+    for (const auto& hit : hits) EXPECT_EQ(SkinItemAt(hit[0], widths), hit[1]) << hit[0];
+    EXPECT_EQ(SkinItemLeft(widths, 0), 0);
+    EXPECT_EQ(SkinItemLeft(widths, 3), 140);
+    EXPECT_EQ(SkinItemLeft(widths, 4), 179);
+    EXPECT_EQ(SkinItemAt(5, {}), -1);
 }
 
 TEST(SkinGeometry, SliderThumbAndMouseAgreeAndNeverDivideByZero) {

@@ -17,13 +17,22 @@
 
 #include "dialog/control_appearance.h"
 #include "dialog/control_creation.h"
+#include "dialog/control_items.h"
+#include "dialog/control_layout.h"
 #include "dialog/control_record.h"
+#include "dialog/control_text_store.h"
+#include "dialog/control_texts.h"
 #include "dialog/dialog_window.h"
 #include "dialog/filter_dialog.h"
+#include "dialog/font_slots.h"
 #include "dialog/skin_engine.h"
+#include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
 #include "effect/dialog_construction.h"
 #include "effect/effect_pages.h"
+#include "effect/language_files.h"
+#include "host/numbered_arrays.h"
+#include "effect/preset_lists.h"
 #include "host/effect_context.h"
 #include "host/parameter_block.h"
 #include "host/system_calls.h"
@@ -375,4 +384,156 @@ TEST_F(SkinnedDialog, ArrowKeysStepASkinnedComboBoxThroughItsItems) {
     EXPECT_EQ(record.value, kSkinChoiceCount - 1) << "no step past the last item";
     EXPECT_TRUE(press(VK_HOME));
     EXPECT_EQ(record.value, 0);
+}
+
+TEST_F(SkinnedDialog, ASkinAppliedBeforeTheItemsKeepsThemInOrderAndItsCombosInPlace) {
+    // As a dialog opens with a remembered skin: the skin comes first, then the language's items
+    // and the layout for the dialog's size.
+    const int32_t client[2] = {GetDialogClientWidth(), GetDialogClientHeight()};
+    PlaceAnchoredControls(client[0], client[1]);
+    const int32_t combos[] = {CTL_SPLIT_VIEW, CTL_ZOOM, CTL_PRESET_GROUP_FILTER};
+    std::map<int32_t, int32_t> topBefore;
+    for (int32_t n : combos) topBefore[n] = UsedControlRecord(n)->y;
+    FillCategoryCombo(CTL_PRESET_GROUP_FILTER);
+    std::vector<std::string> items;
+    char text[256];
+    for (int32_t i = 0; GetControlItemText(CTL_PRESET_GROUP_FILTER, i, text, sizeof text); ++i)
+        items.push_back(text);
+    ASSERT_GT(items.size(), 3u);
+
+    ASSERT_EQ(ApplySkin(3), 1);
+    SetControlText(CTL_PRESET_GROUP_FILTER, "");
+    FillCategoryCombo(CTL_PRESET_GROUP_FILTER);
+    PlaceAnchoredControls(client[0], client[1]);
+
+    EXPECT_EQ(GetControlItemCount(CTL_PRESET_GROUP_FILTER), int32_t(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_TRUE(GetControlItemText(CTL_PRESET_GROUP_FILTER, int32_t(i), text, sizeof text));
+        EXPECT_EQ(text, items[i]) << "item " << i;
+    }
+    std::string first;
+    TextLine(ControlWholeText(CTL_PRESET_GROUP_FILTER).c_str(), 0, &first);
+    EXPECT_EQ(first, items[0]) << "the skin paints the first line for the value 0";
+
+    RECT area;
+    GetClientRect(window, &area);
+    for (int32_t n : combos) {
+        SCOPED_TRACE(n);
+        const ControlRecord& record = *UsedControlRecord(n);
+        EXPECT_EQ(record.y, topBefore[n]) << "the top stays where it was";
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(record.window, &rect));
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_LE(rect.bottom, area.bottom) << "inside the dialog";
+        EXPECT_EQ(rect.bottom - rect.top, gSkinStyle.comboHeight);
+    }
+    Repaint();
+    ShootOwnWindow(window, "skin_combos_after_items");
+}
+
+// The skin's font as a selected tab draws it.
+HFONT BoldOf(HFONT font) {
+    LOGFONTA description = {};
+    GetObjectA(font, sizeof description, &description);
+    description.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&description);
+}
+
+TEST_F(SkinnedDialog, EveryCaptionOfATabStripOrMenuBarHasItsOwnRoomInEverySkinAndLanguage) {
+    const std::vector<int32_t> strips = ControlsOf({CONTROL_TAB, CONTROL_TOOLBAR});
+    ASSERT_GE(strips.size(), 4u) << "the menu bar and the main, side and preview tabs";
+    for (int32_t choice = 2; choice < kSkinChoiceCount; ++choice) {
+        ASSERT_EQ(ApplySkin(choice), 1);
+        HFONT bold = BoldOf(FontSlot(30));
+        for (int32_t language : {0, 1}) {
+            LoadLanguage(language, ARRAY_TEXTS, ARRAY_SHORT_TEXTS, ARRAY_LANGUAGE_RAW,
+                         CTL_PREVIEW_TAB, kLanguageLastTextId, kLanguageLastShortTextId);
+            PumpMessages(1);
+            for (int32_t n : strips) {
+                SCOPED_TRACE("skin item " + std::to_string(choice) + ", language " +
+                             std::to_string(language) + ", control " + std::to_string(n));
+                const ControlRecord& record = *UsedControlRecord(n);
+                const bool tab = record.controlClass == CONTROL_TAB;
+                HWND strip = tab ? record.editWindow : record.window;
+                if (!strip || !IsWindowVisible(strip)) continue;
+                std::vector<std::string> captions;
+                std::string line;
+                for (int32_t i = 0; TextLine(ControlWholeText(n).c_str(), i, &line); ++i)
+                    captions.push_back(ExpandText(line.c_str()));
+                const std::vector<int32_t> widths = SkinStripItemWidths(n);
+                ASSERT_EQ(widths.size(), captions.size());
+                RECT stripRect;
+                GetWindowRect(strip, &stripRect);
+                int32_t left = 0;
+                for (size_t i = 0; i < captions.size(); ++i) {
+                    const int32_t caption =
+                        MeasureSkinText(captions[i].c_str(), tab ? bold : FontSlot(30), 0);
+                    EXPECT_GE(widths[i], caption + 2) << '"' << captions[i] << '"';
+                    // The mouse over the middle of the item finds that item.
+                    SetCursorPos(stripRect.left + left + widths[i] / 2, stripRect.top + 6);
+                    EXPECT_EQ(tab ? GetTabAtMouse(n) : GetToolbarButtonAtMouse(n), int32_t(i))
+                        << '"' << captions[i] << '"';
+                    left += widths[i];
+                }
+                EXPECT_LE(left, stripRect.right - stripRect.left) << "the items stay in the strip";
+            }
+            if (choice == 3 || choice == 7 || choice == 12) {
+                Repaint();
+                ShootOwnWindow(window, "skin_strips_" + std::to_string(choice) +
+                                           (language ? "_german" : "_english"));
+            }
+        }
+        DeleteObject(bold);
+    }
+}
+
+TEST_F(SkinnedDialog, ARaisedFrameLiesInsideItsRectangleWithItsEdgeLinesWhereTheSkinPutsThem) {
+    // The frame's rectangle ends one pixel before the button's right and bottom edges, as every
+    // rectangle does; the edge lines lie outside it (the outline) or inside it (a flat bottom).
+    struct Case {
+        int32_t choice;
+        const char* name;
+    };
+    for (const Case& c : {Case{6, "elements_light"}, Case{13, "aero_light"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ApplySkin(c.choice), 1);
+        const SkinStyle& s = gSkinStyle;
+        HWND ok = UsedControlRecord(CTL_OK)->window;
+        // Away from the focus and the mouse: the face keeps its own colours.
+        SetFocus(window);
+        SetCursorPos(0, 0);
+        Repaint();
+        const ScreenPicture picture = ShootOwnWindow(window, std::string("skin_frame_") + c.name);
+        ASSERT_FALSE(picture.pixels.empty());
+        RECT rect;
+        GetWindowRect(ok, &rect);
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        const auto at = [&](int x, int y) { return picture.At(rect.left + x, rect.top + y); };
+        const auto shows = [](COLORREF seen, int32_t expected) {
+            return ColourNear(seen, COLORREF(expected), 2);
+        };
+        const int32_t back = s.panelColor;  // OK lies on no sheet
+        const int32_t outline = AddColorOffset(back, s.outlineOffset);
+        const int32_t inner = AddColorOffset(s.sheetColor, s.outlineOffset);
+        const int32_t light = AddColorOffset(s.faceColor, s.highlightOffset);
+        const int x = w / 2, y = h / 2;
+        EXPECT_TRUE(shows(at(x, 1), light)) << "highlight " << std::hex << at(x, 1);
+        if (s.sideEdges) {
+            EXPECT_TRUE(shows(at(1, y), light)) << std::hex << at(1, y);
+        }
+        EXPECT_TRUE(shows(at(0, y), s.shadowColor)) << std::hex << at(0, y);
+        EXPECT_TRUE(shows(at(x, 0), s.shadowColor)) << std::hex << at(x, 0);
+        EXPECT_TRUE(shows(at(w - 2, y), s.shadowColor))
+            << "right edge " << std::hex << at(w - 2, y);
+        EXPECT_TRUE(shows(at(x, h - 2), s.shadowColor)) << "bottom " << std::hex << at(x, h - 2);
+        if (s.flatBottomEdge) {
+            EXPECT_TRUE(shows(at(x, h - 3), inner)) << "flat bottom " << std::hex << at(x, h - 3);
+            EXPECT_TRUE(shows(at(w - 3, y), inner)) << "flat right " << std::hex << at(w - 3, y);
+            EXPECT_TRUE(shows(at(x, h - 1), back)) << std::hex << at(x, h - 1);
+            EXPECT_TRUE(shows(at(w - 1, y), back)) << std::hex << at(w - 1, y);
+        } else {
+            EXPECT_TRUE(shows(at(x, h - 1), outline)) << "outline " << std::hex << at(x, h - 1);
+            EXPECT_TRUE(shows(at(w - 1, y), outline)) << "outline " << std::hex << at(w - 1, y);
+        }
+    }
 }
