@@ -91,6 +91,29 @@ void PaintOnDialogThread(HWND dialog, const RECT* area = nullptr) {
     OnDialogThread([&] { RedrawWindow(dialog, area, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
 }
 
+// The pattern at 8 bits in the frame-only dialog, rendered by `render`, driven once the first
+// rendering is done.
+void RunPatternDialog(void (*render)(const ScriptedPluginApi&),
+                      const std::function<void(Driver&)>& drive) {
+    auto session = OpenLibraryPlugin();
+    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
+    TestScript script;
+    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
+    script.render = render;
+    RunWithDriver(*session, script, [&](Driver& driver) {
+        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+        drive(driver);
+        driver.End(IDOK);
+    });
+}
+
+// A pixel of the dialog read on its own thread, between two of its paints.
+COLORREF DialogPixel(const Driver& driver, POINT client) {
+    static COLORREF pixel;
+    OnDialogThread([&] { pixel = PixelOf(driver.dialog, client.x, client.y); });
+    return pixel;
+}
+
 std::string Hex(COLORREF color) {
     char text[16];
     snprintf(text, sizeof text, "%06lx", static_cast<unsigned long>(color));
@@ -238,13 +261,7 @@ TEST(PreviewWindow, MagnifiedPictureLivesInHostMemoryOrOnTheHeapWhenRefused) {
 // Stepping the zoom to either end disables the button that would go further: the keyboard's
 // focus moves to the other one instead of staying on a disabled button.
 TEST(PreviewWindow, ZoomAtEitherEndMovesTheFocusToTheButtonLeft) {
-    auto session = OpenLibraryPlugin();
-    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
-    TestScript script;
-    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
-    script.render = RenderCopy;
-    RunWithDriver(*session, script, [&](Driver& driver) {
-        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+    RunPatternDialog(RenderCopy, [](Driver& driver) {
         HWND zoomIn = driver.Item(1005), zoomOut = driver.Item(1006);
         static HWND focusAtMost, focusAtLeast;
         OnDialogThread([&] {
@@ -259,7 +276,6 @@ TEST(PreviewWindow, ZoomAtEitherEndMovesTheFocusToTheButtonLeft) {
         driver.Check(focusAtLeast == zoomIn, "at the smallest zoom the focus moves to \"+\"");
         driver.Check(IsWindowEnabled(zoomIn) && !IsWindowEnabled(zoomOut),
                      "at the smallest zoom only \"+\" is enabled");
-        driver.End(IDOK);
     });
 }
 
@@ -267,59 +283,35 @@ TEST(PreviewWindow, ZoomAtEitherEndMovesTheFocusToTheButtonLeft) {
 // delivers the source alone: the preview shows the source until the button is released, then
 // the rendering again.
 TEST(PreviewWindow, PanDragShowsTheSourceUntilReleased) {
-    auto session = OpenLibraryPlugin();
-    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
-    TestScript script;
-    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
-    script.render = RenderInvert;
-    RunWithDriver(*session, script, [&](Driver& driver) {
-        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+    RunPatternDialog(RenderInvert, [](Driver& driver) {
         OnDialogThread([] { Lib().setPreviewZoom(1, 4); });
         PaintOnDialogThread(driver.dialog);
-        const POINT block = ScreenOfImagePixel(driver, 30, 22, 1, 4);
-        const auto shown = [&] {
-            static COLORREF pixel;
-            OnDialogThread([&] { pixel = PixelOf(driver.dialog, block.x, block.y); });
-            return pixel;
+        // The probe is found anew at each step: the picture may move with the drag.
+        const auto shows = [&](COLORREF colour) {
+            return WaitFor([&] {
+                return DialogPixel(driver, ScreenOfImagePixel(driver, 30, 22, 1, 4)) == colour;
+            });
         };
         const COLORREF source = BlockColor(7, 5);
-        driver.Check(shown() == Inverted(source), "before the drag: the rendering");
-        POINT from = block;
+        driver.Check(shows(Inverted(source)), "before the drag: the rendering");
+        POINT from = ScreenOfImagePixel(driver, 30, 22, 1, 4);
         ClientToScreen(driver.dialog, &from);
         SetForegroundWindow(driver.dialog);
         MoveCursorTo(from);
         SendMouse(MOUSEEVENTF_LEFTDOWN, from);
         // Small moves: the picture under the probe stays the same block.
         for (int step = 1; step <= 3; ++step) MoveCursorTo({from.x + step, from.y});
-        const POINT now = ScreenOfImagePixel(driver, 30, 22, 1, 4);
-        const bool sourceShown = WaitFor([&] {
-            static COLORREF pixel;
-            OnDialogThread([&] { pixel = PixelOf(driver.dialog, now.x, now.y); });
-            return pixel == source;
-        });
+        const bool sourceShown = shows(source);
         KeepWindowPicture(driver.dialog, "preview_pan_drag_source");
         driver.Check(sourceShown, "during the drag: the source");
         SendMouse(MOUSEEVENTF_LEFTUP, {from.x + 3, from.y});
-        const POINT after = ScreenOfImagePixel(driver, 30, 22, 1, 4);
-        const bool renderedAgain = WaitFor([&] {
-            static COLORREF pixel;
-            OnDialogThread([&] { pixel = PixelOf(driver.dialog, after.x, after.y); });
-            return pixel == Inverted(source);
-        });
-        driver.Check(renderedAgain, "after the drag: the rendering again");
-        driver.End(IDOK);
+        driver.Check(shows(Inverted(source)), "after the drag: the rendering again");
     });
 }
 
 // A colour set for the preview fills the frame around a picture smaller than the frame.
 TEST(PreviewWindow, BackgroundColourFillsTheFrameAroundTheImage) {
-    auto session = OpenLibraryPlugin();
-    ASSERT_TRUE(HostSetImage(*session, PatternImage(8)));
-    TestScript script;
-    script.build = [](const ScriptedPluginApi& api) { api.registerFrameControls(); };
-    script.render = RenderCopy;
-    RunWithDriver(*session, script, [&](Driver& driver) {
-        driver.Check(WaitFor([] { return Renders() >= 1; }), "the first rendering");
+    RunPatternDialog(RenderCopy, [](Driver& driver) {
         constexpr COLORREF kBackground = RGB(10, 120, 60);
         OnDialogThread([] {
             Lib().setPreviewZoom(1, 1);
@@ -329,13 +321,11 @@ TEST(PreviewWindow, BackgroundColourFillsTheFrameAroundTheImage) {
         RECT frame;
         GetWindowRect(driver.Item(101), &frame);
         MapWindowPoints(nullptr, driver.dialog, reinterpret_cast<POINT*>(&frame), 2);
-        const POINT inside = ScreenOfImagePixel(driver, 30, 22, 1, 1);
-        const COLORREF corner = PixelOf(driver.dialog, frame.left + 2, frame.top + 2);
-        const COLORREF picture = PixelOf(driver.dialog, inside.x, inside.y);
+        const COLORREF corner = DialogPixel(driver, {frame.left + 2, frame.top + 2});
+        const COLORREF picture = DialogPixel(driver, ScreenOfImagePixel(driver, 30, 22, 1, 1));
         KeepWindowPicture(driver.dialog, "preview_background_colour");
         driver.Check(corner == kBackground, "the frame's corner shows " + Hex(corner));
         driver.Check(picture == BlockColor(7, 5), "the picture shows " + Hex(picture));
-        driver.End(IDOK);
     });
 }
 

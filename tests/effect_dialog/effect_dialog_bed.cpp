@@ -369,3 +369,36 @@ void RememberQuickDialog() {
     WriteFileText(settingsPath, settingsFile);
     WriteFileText(dialogStatePath, dialogStateFile);
 }
+
+ScreenPicture ListItemPicture(HWND list, int item) {
+    HIMAGELIST images = HIMAGELIST(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    LVITEMA entry = {};
+    entry.mask = LVIF_IMAGE;
+    entry.iItem = item;
+    int width = 0, height = 0;
+    if (!images || !SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&entry)) || entry.iImage < 0 ||
+        !ImageList_GetIconSize(images, &width, &height))
+        return {};
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ImageList_Draw(images, entry.iImage, memory, 0, 0, ILD_NORMAL);
+    GdiFlush();
+    ScreenPicture picture;
+    if (bits) {
+        picture.width = width;
+        picture.height = height;
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        for (int i = 0; i < width * height; ++i) {
+            const uint32_t bgr = pixels[i];
+            picture.pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return picture;
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "effect/control_ids.h"
+#include "tests/common/screen_capture.h"
 #include "tests/dialog/dialog_test_bed.h"
 #include "tools/testhost/test_host.h"
 
@@ -83,6 +84,9 @@ void EnterAdvancedModeAtRest(Driver& driver);
 // Clicks OK until the dialog goes: a click that arrives while the dialog still handles an
 // event (a render, a tool's drag) is dropped by the framework, and a user clicks again.
 void ClickOkUntilClosed(Driver& driver);
+
+// The picture of list-view item `item` as the list's image list draws it; empty without one.
+ScreenPicture ListItemPicture(HWND list, int item);
 
 // The popup menu on show (a menu's own loop runs on the dialog's thread); null when none is.
 HWND ShownPopupMenu();

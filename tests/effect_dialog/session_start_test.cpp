@@ -203,29 +203,12 @@ LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(gCountedProc, window, message, wParam, lParam);
 }
 
-// The pixels of row y of the picture of list-view item `item`, as the list's image list draws
-// it; empty without a picture.
+// The pixels of row y of the picture of list-view item `item`; empty without a picture.
 std::vector<COLORREF> ListItemPictureRow(HWND list, int item, int y) {
-    HIMAGELIST images = HIMAGELIST(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
-    LVITEMA entry = {};
-    entry.mask = LVIF_IMAGE;
-    entry.iItem = item;
-    int width = 0, height = 0;
-    if (!images || !SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&entry)) || entry.iImage < 0 ||
-        !ImageList_GetIconSize(images, &width, &height) || y >= height)
-        return {};
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    ImageList_Draw(images, entry.iImage, memory, 0, 0, ILD_NORMAL);
-    std::vector<COLORREF> pixels;
-    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(memory, x, y));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return pixels;
+    const ScreenPicture picture = ListItemPicture(list, item);
+    if (y >= picture.height) return {};
+    return std::vector<COLORREF>(picture.pixels.begin() + ptrdiff_t(y) * picture.width,
+                                 picture.pixels.begin() + ptrdiff_t(y + 1) * picture.width);
 }
 
 RECT WorkArea() {

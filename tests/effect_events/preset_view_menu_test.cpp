@@ -190,29 +190,8 @@ constexpr int kFrameItem = 17;  // the category combo's item of "Frame"
 // Whether the picture of list item `item` is a rendered thumbnail: a slot of the image list
 // that was never rendered is of one colour, a bevelled photograph of many.
 bool ThumbnailDrawn(HWND list, int item) {
-    HIMAGELIST images = HIMAGELIST(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
-    LVITEMA entry = {};
-    entry.mask = LVIF_IMAGE;
-    entry.iItem = item;
-    int width = 0, height = 0;
-    if (!images || !SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&entry)) || entry.iImage < 0 ||
-        !ImageList_GetIconSize(images, &width, &height))
-        return false;
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    ImageList_Draw(images, entry.iImage, memory, 0, 0, ILD_NORMAL);
-    GdiFlush();
-    std::set<uint32_t> colours;
-    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-    for (int i = 0; bits && i < width * height; ++i) colours.insert(pixels[i] & 0xFFFFFF);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return colours.size() > 8;
+    const ScreenPicture picture = ListItemPicture(list, item);
+    return std::set<COLORREF>(picture.pixels.begin(), picture.pixels.end()).size() > 8;
 }
 
 // A first dialog closed with OK (maximised, as a first start opens), its state file then set

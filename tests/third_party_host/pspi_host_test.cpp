@@ -501,37 +501,36 @@ TEST(PspiHost, ShowsTheAboutBox) {
     ExpectNoFailures(user);
 }
 
-// A first start answered with the dark skin (the question's default), the preview looked at
-// at three zooms, then OK: the photograph comes back in black and white, the pixels the
-// project's own host gives for the same settings. A later start shows the preview at once,
-// and Cancel leaves the image as it was.
-TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
-    ForgetTheUser();
-    Photo photo = SamplePhoto();
-    const std::vector<uint8_t> original = photo.rgb;
-    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
+struct ZoomClick {
+    int control;
+    const char* name;
+    int percent;
+};
+
+// A first start whose welcome question is answered with `answer`, the preview looked at as
+// it opens and after each zoom click, then OK; the host's answer.
+int FirstStartThroughZooms(int answer, const std::string& name,
+                           const std::vector<ZoomClick>& clicks) {
     std::vector<std::string> failures;
     const int result = ExecuteWithUser(
-        [](User& u) {
-            if (!u.AnswerWelcome(IDYES)) return;
+        [&](User& u) {
+            if (!u.AnswerWelcome(answer)) return;
             HWND dialog = u.WaitForDialog();
-            if (!dialog) return;
-            const std::string name = ArchName() + "_dark_first_start";
-            if (!u.WaitForPreview(dialog, name + "_fit")) return;
-            // 100%, three steps out to 25%, back to 100% and one step in to 200%.
-            if (!u.ClickForZoom(dialog, kZoom100, name + "_100", 100) ||
-                !u.ClickForZoom(dialog, kZoomOut, name + "_50", 50) ||
-                !u.ClickForZoom(dialog, kZoomOut, name + "_33", 33) ||
-                !u.ClickForZoom(dialog, kZoomOut, name + "_25", 25) ||
-                !u.ClickForZoom(dialog, kZoom100, name + "_100", 100) ||
-                !u.ClickForZoom(dialog, kZoomIn, name + "_200", 200))
-                return;
+            if (!dialog || !u.WaitForPreview(dialog, name + "_fit")) return;
+            for (const ZoomClick& click : clicks)
+                if (!u.ClickForZoom(dialog, click.control, name + "_" + click.name, click.percent))
+                    return;
             KeepWindowPicture(dialog, name + "_dialog");
             u.ClickUntilClosed(dialog, "OK");
         },
         &failures);
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
-    ASSERT_EQ(result, kPspiOk);
+    return result;
+}
+
+// The photograph came back in black and white, as this project's own host renders it with the
+// settings the plug-in remembers.
+void ExpectRenderedAsTheTestHostRenders(const Photo& photo, const std::vector<uint8_t>& original) {
     EXPECT_NE(photo.rgb, original);
     EXPECT_TRUE(IsBlackAndWhite(photo));
     std::string error;
@@ -540,15 +539,36 @@ TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
     EXPECT_TRUE(
         std::equal(own.samples.begin(), own.samples.end(), photo.rgb.begin(), photo.rgb.end()))
         << "the project's own host renders other pixels for the same settings";
+}
+
+// A first start answered with the dark skin (the question's default), the preview looked at
+// from 25 % to 200 %, then OK: the photograph comes back in black and white, the pixels the
+// project's own host gives for the same settings. A later start shows the preview at once,
+// and Cancel leaves the image as it was.
+TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
+    ForgetTheUser();
+    Photo photo = SamplePhoto();
+    const std::vector<uint8_t> original = photo.rgb;
+    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
+    // 100%, three steps out to 25%, back to 100% and one step in to 200%.
+    const int result = FirstStartThroughZooms(IDYES, ArchName() + "_dark_first_start",
+                                              {{kZoom100, "100", 100},
+                                               {kZoomOut, "50", 50},
+                                               {kZoomOut, "33", 33},
+                                               {kZoomOut, "25", 25},
+                                               {kZoom100, "100", 100},
+                                               {kZoomIn, "200", 200}});
+    ASSERT_EQ(result, kPspiOk);
+    ExpectRenderedAsTheTestHostRenders(photo, original);
 
     // A later start: no question, the preview at once, and Cancel.
     photo.rgb = original;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
+    std::vector<std::string> failures;
     const int cancelled = ExecuteWithUser(
         [](User& u) {
             HWND dialog = u.WaitForDialog();
-            if (!dialog) return;
-            if (!u.WaitForPreview(dialog, ArchName() + "_dark_later_start")) return;
+            if (!dialog || !u.WaitForPreview(dialog, ArchName() + "_dark_later_start")) return;
             u.ClickUntilClosed(dialog, "Cancel");
         },
         &failures);
@@ -564,23 +584,8 @@ TEST(PspiHost, LightFirstStartPreviewsAndRenders) {
     Photo photo = SamplePhoto();
     const std::vector<uint8_t> original = photo.rgb;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    std::vector<std::string> failures;
-    const int result = ExecuteWithUser(
-        [](User& u) {
-            if (!u.AnswerWelcome(IDNO)) return;
-            HWND dialog = u.WaitForDialog();
-            if (!dialog) return;
-            const std::string name = ArchName() + "_light_first_start";
-            if (!u.WaitForPreview(dialog, name + "_fit")) return;
-            if (!u.ClickForZoom(dialog, kZoom100, name + "_100", 100) ||
-                !u.ClickForZoom(dialog, kZoomOut, name + "_50", 50))
-                return;
-            KeepWindowPicture(dialog, name + "_dialog");
-            u.ClickUntilClosed(dialog, "OK");
-        },
-        &failures);
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    const int result = FirstStartThroughZooms(IDNO, ArchName() + "_light_first_start",
+                                              {{kZoom100, "100", 100}, {kZoomOut, "50", 50}});
     ASSERT_EQ(result, kPspiOk);
-    EXPECT_NE(photo.rgb, original);
-    EXPECT_TRUE(IsBlackAndWhite(photo));
+    ExpectRenderedAsTheTestHostRenders(photo, original);
 }
