@@ -36,7 +36,6 @@ std::string Describe(const RECT& r) {
            std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
 }
 
-
 // The panel's place measured from the main tab's top right corner: the panel rides with the
 // right-hand column.
 POINT OffsetFromSheet(Driver& driver) {
