@@ -138,8 +138,11 @@ int32_t GetDataFolder(char* out, size_t outSize, const char* subFolder, const ch
         if (!CanWriteFile(paths.front())) CreateDataFolders(subFolder);
         return CopyOut(out, outSize, paths.front(), kDataPathMax) ? 1 : 0;
     }
+    // A file that is there but cannot be written (read-only, held) is still the user's: its
+    // save fails and says so, where a fresh file in the next place would be found instead of
+    // it at the next start.
     for (const std::string& path : paths) {
-        const bool usable = create ? CanWriteFile(path) : FileIsThere(path);
+        const bool usable = FileIsThere(path) || (create && CanWriteFile(path));
         if (usable) return CopyOut(out, outSize, path, kDataPathMax) ? 1 : 0;
     }
     return 0;

@@ -37,8 +37,9 @@ std::vector<std::string> DataFileCandidates(const DataFolderPlaces& places, cons
 DataFolderPlaces FindDataFolderPlaces(const char* registryKey);
 
 // Puts a usable path of the data file into out and returns 1, or returns 0 (out empty).
-// create = 1: the first place where the file can be written (under application data the
-// folders are made when missing); the test never empties or leaves behind a file.
+// create = 1: the first place where the file is or can be written (under application data
+// the folders are made when missing); the test never empties or leaves behind a file. A file
+// there that cannot be written is still the one returned: its save fails and is said.
 // create = 0: the first place where the file exists (readable or not: the reader tells).
 int32_t GetDataFolder(char* out, size_t outSize, const char* subFolder, const char* fileName,
                       int32_t create, const char* registryKey);

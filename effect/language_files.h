@@ -24,7 +24,7 @@ constexpr int32_t kLanguageTextMax = 511;          // characters of a TEXT or TE
 constexpr int32_t kLanguageTextRowBytes = 512;     // one row of ARRAY_TEXTS
 constexpr int32_t kLanguageShortRowBytes = 80;     // one row of ARRAY_SHORT_TEXTS
 constexpr int32_t kLanguageLastControlId = 399;
-constexpr int32_t kLanguageLastTextId = 415;       // what the language switch passes
+constexpr int32_t kLanguageLastTextId = 417;       // what the language switch passes
 constexpr int32_t kLanguageLastShortTextId = 175;  // what the language switch passes
 // TEXT entries from this identifier on are messages whose backslashes break lines; below it
 // they are help texts whose backslashes stay characters.

@@ -12,8 +12,10 @@
 #include "dialog/text_expansion.h"
 #include "effect/control_ids.h"
 #include "effect/curves_file.h"
+#include "effect/language_files.h"
 #include "effect/legacy_preset.h"
 #include "effect/line_file.h"
+#include "host/text_format.h"
 #include "host/whole_files.h"
 #include "host/wide_paths.h"
 
@@ -24,6 +26,11 @@ constexpr int32_t kSelectiveFixedValues = 81;  // 9 + 9 + 63; then controls 97 a
 constexpr int32_t kSelectiveControlRows = 7;   // rows 0..6 have a slider of their own
 constexpr int32_t kSelectedColorSlider = 60;   // 60 + column: the selected colour's slider
 constexpr int32_t kFrameSeed = 279;            // an edit control: its box shows the value
+constexpr int32_t kTextPresetNotLoaded = 416;  // x106 of the TEXT files
+constexpr size_t kMessageBytes = 1024;         // what a message box shows
+// Used until the language texts are loaded, and for a language text that does not fit.
+constexpr const char* kPresetNotLoadedEnglish =
+    "The preset file %s was not loaded: %s. Nothing was changed.";
 // Controls whose click makes the dependent controls follow a loaded group.
 constexpr int32_t kFollowControls[] = {270, 1, 76, 227, 75, 283};
 
@@ -275,9 +282,12 @@ int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* e
 int32_t LoadPresetFile(const std::wstring& path, int32_t combine) {
     std::string error;
     if (PresetFileLoad(path, combine, &error)) return 1;
-    if (!error.empty() && !gSession.thumbnailRendering)
-        ShowErrorMessage("The preset file %s was not loaded: %s. Nothing was changed.",
-                         ExpansionLiteral(WidePathToAnsi(path)).c_str(), error.c_str());
+    if (error.empty() || gSession.thumbnailRendering) return 0;
+    char text[kMessageBytes];
+    FormatText(text, sizeof text,
+               LanguageMessageFormat(kTextPresetNotLoaded, 2, kPresetNotLoadedEnglish),
+               ExpansionLiteral(WidePathToAnsi(path)).c_str(), error.c_str());
+    ShowErrorMessage("%s", text);
     return 0;
 }
 

@@ -164,19 +164,23 @@ void RememberLastPreset(const char* path) {
     gEffectSession.lastPresetName = name;
 }
 
-int32_t OpenPresetFile(const std::wstring& path, int32_t combine) {
+int32_t LoadChosenPresetFile(const std::wstring& path, int32_t combine) {
     // A file that cannot be opened gets the short message here; a damaged one is explained by
     // the loader itself, and either way nothing changes.
-    const std::string shown = WidePathToAnsi(path);
     std::string bytes;
     const WholeFileRead status = ReadWholeFile(path, kPresetFileMaxBytes, &bytes);
     if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER ||
         status == WHOLE_FILE_UNREADABLE) {
-        ShowErrorMessage("%s\n%s", ShortText(kOpenFailedText), ExpansionLiteral(shown).c_str());
+        ShowErrorMessage("%s\n%s", ShortText(kOpenFailedText),
+                         ExpansionLiteral(WidePathToAnsi(path)).c_str());
         return 0;
     }
-    if (!LoadPresetFile(path, combine)) return 0;
-    RememberLastPreset(shown.c_str());
+    return LoadPresetFile(path, combine);
+}
+
+int32_t OpenPresetFile(const std::wstring& path, int32_t combine) {
+    if (!LoadChosenPresetFile(path, combine)) return 0;
+    RememberLastPreset(WidePathToAnsi(path).c_str());
     RunControlAction(kRerenderAction);
     return 1;
 }

@@ -38,6 +38,10 @@ std::string PresetProposedFile(const char* lastPath, const char* name, const cha
 // Remembers the folder and base name of a preset opened or saved (lastPresetFolder and
 // lastPresetName); for the preset list, which loads files without a dialog.
 void RememberLastPreset(const char* path);
+// Loads a preset file the user chose, of any format (".glp", ".gop", ".acv"), with the combine
+// flag: 1 applied; 0 when it cannot be opened ("Failed to open preset file." and the path) or
+// is damaged (the loader's message), and nothing changes then.
+int32_t LoadChosenPresetFile(const std::wstring& path, int32_t combine);
 // Loads a preset file of any format (".glp", ".gop", ".acv") with the combine flag; on success
 // remembers it and re-renders the preview (1); on failure shows "Failed to open preset file."
 // and changes nothing (0). The wide path opens any name the preset folder holds.

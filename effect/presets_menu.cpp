@@ -18,6 +18,7 @@
 #include "effect/control_table.h"
 #include "effect/effect_pages.h"
 #include "effect/preset_file.h"
+#include "effect/preset_file_dialogs.h"
 #include "effect/preset_folder.h"
 #include "effect/preset_lists.h"
 #include "effect/preset_groups.h"
@@ -308,7 +309,9 @@ int32_t ApplyPresetMenuChoice(int32_t choice) {
     if (choice >= kMenuBuiltinBase && choice < kMenuBuiltinBase + kBuiltinPresetCount) {
         ApplyBuiltinPreset(choice - kMenuBuiltinBase, combine);
     } else if (choice >= kMenuOwnBase && choice - kMenuOwnBase < gOwnPresetCount) {
-        LoadPresetFile(PresetFolderPath(choice - kMenuOwnBase), combine);
+        // A file gone, held or replaced by a folder since the menu was made is said as the
+        // list says it; nothing changed, so nothing to render.
+        if (!LoadChosenPresetFile(PresetFolderPath(choice - kMenuOwnBase), combine)) return 1;
     } else {
         return 0;
     }

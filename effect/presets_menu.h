@@ -51,8 +51,9 @@ std::vector<PresetMenuItem> PresetCategorySubmenus(int32_t firstId,
 // --- Glue ------------------------------------------------------------------------------------
 // Appends the category sub-menus to the Preset menu.
 void AddPresetCategorySubmenus(HMENU menu, int32_t firstId);
-// Acts on a choice of those sub-menus (applied with the Combine box, then rendered); 0 for
-// any other choice.
+// Acts on a choice of those sub-menus (applied with the Combine box, then rendered; a preset
+// file that cannot be opened or is damaged is said and changes nothing); 0 for any other
+// choice.
 int32_t ApplyPresetMenuChoice(int32_t choice);
 // Builds, shows and acts on the menu of button control (160..164). Returns 1.
 int32_t FilmPresetMenu(int32_t control);

@@ -23,6 +23,7 @@
 #include "host/message_boxes.h"
 #include "host/numbered_arrays.h"
 #include "host/text_format.h"
+#include "host/whole_files.h"
 #include "host/wide_paths.h"
 
 namespace {
@@ -33,6 +34,7 @@ constexpr int32_t kShortTextOpenOwnDefaults = 34;
 constexpr int32_t kTextOwnDefaultsFailed = 403;
 constexpr int32_t kTextNoDocumentTitle = 404;
 constexpr int32_t kTextNoLoggedSettings = 410;
+constexpr int32_t kTextLoggedUnreadable = 417;
 constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 constexpr size_t kMessageBytes = 1024;  // what a message box shows
 
@@ -45,6 +47,9 @@ constexpr const char* kNoDocumentTitleEnglish =
     "Sorry, the Logged Settings feature is not supported by the host application.";
 constexpr const char* kNoLoggedSettingsEnglish =
     "Sorry, no logged settings were found for the current image.";
+constexpr const char* kLoggedUnreadableEnglish =
+    "The logged settings of the current image could not be read from\n%s\n%s. Nothing was "
+    "changed, and the file is left as it is.";
 constexpr const char* kOpenOwnDefaultsEnglish = "Open Own Defaults Preset";
 
 const char* LanguageText(int32_t array, int32_t row, const char* english) {
@@ -101,18 +106,15 @@ void ApplyOwnDefaults(int32_t ask, int32_t quiet) {
 
 void ApplyLoggedSettings(int32_t quiet) {
     char title[300] = {};
-    const bool hasTitle = GetDocumentTitle(title) != 0 && title[0] != 0;
-    if (hasTitle) {
-        char folder[kFolderPathMax + 1] = {};
-        GetLogFolder(folder, sizeof folder, kDataFolderName, PluginRegistryKey());
-        const std::string path = LoggedSettingsPath(folder, title);
-        if (LoadPresetFile(path.c_str(), 0) || quiet) return;
-    } else if (quiet) {
+    if (GetDocumentTitle(title) == 0 || title[0] == 0) {
+        if (!quiet)
+            ShowInfoMessage(
+                "%s", LanguageText(ARRAY_TEXTS, kTextNoDocumentTitle, kNoDocumentTitleEnglish));
         return;
     }
-    ShowInfoMessage(
-        "%s", hasTitle ? LanguageText(ARRAY_TEXTS, kTextNoLoggedSettings, kNoLoggedSettingsEnglish)
-                       : LanguageText(ARRAY_TEXTS, kTextNoDocumentTitle, kNoDocumentTitleEnglish));
+    char folder[kFolderPathMax + 1] = {};
+    GetLogFolder(folder, sizeof folder, kDataFolderName, PluginRegistryKey());
+    LoadLoggedSettings(LoggedSettingsPath(folder, title), quiet);
 }
 }  // namespace
 
@@ -121,6 +123,40 @@ std::string LoggedSettingsPath(const std::string& logFolder, const char* documen
     std::string folder = logFolder;
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder + LogFileName(documentTitle, 0);
+}
+
+int32_t LoadLoggedSettings(const std::string& path, int32_t quiet) {
+    const std::wstring wide = WidePathFromAnsi(path.c_str());
+    std::string bytes, reason;
+    // Read first only to tell a log that is not there from one that cannot be read: the
+    // loader treats both alike.
+    switch (ReadWholeFile(wide, kPresetFileMaxBytes, &bytes)) {
+        case WHOLE_FILE_MISSING:
+            if (!quiet)
+                ShowInfoMessage("%s", LanguageText(ARRAY_TEXTS, kTextNoLoggedSettings,
+                                                   kNoLoggedSettingsEnglish));
+            return 0;
+        case WHOLE_FILE_FOLDER:
+            reason = "A folder stands in its place";
+            break;
+        case WHOLE_FILE_UNREADABLE:
+            reason = "The file cannot be read (another program may hold it)";
+            break;
+        default: {
+            std::string error;
+            if (PresetFileLoad(wide, 0, &error)) return 1;
+            reason = "The file is damaged: " +
+                     (error.empty() ? std::string("it could not be opened") : error);
+            break;
+        }
+    }
+    // Said at the dialog's start too: these were the user's settings, and they are not shown.
+    char text[kMessageBytes];
+    FormatText(text, sizeof text,
+               LanguageMessageFormat(kTextLoggedUnreadable, 2, kLoggedUnreadableEnglish),
+               ExpansionLiteral(path).c_str(), reason.c_str());
+    ShowErrorMessage("%s", text);
+    return 0;
 }
 
 int32_t ApplyStartupSettings(int32_t mode, int32_t ask, int32_t quiet) {

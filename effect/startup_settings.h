@@ -15,6 +15,12 @@ enum StartupMode : int32_t {
 // Pure: the log file that holds a document's logged settings, or "" without a title.
 std::string LoggedSettingsPath(const std::string& logFolder, const char* documentTitle);
 
+// Loads the settings logged for a document from the log file at path: 1 when they were
+// applied. A log that is not there is said (language text 410) unless quiet; one that is
+// damaged, cannot be read or is a folder is said in any case (text 417, with the path and the
+// reason), and nothing changes.
+int32_t LoadLoggedSettings(const std::string& path, int32_t quiet);
+
 // Applies the start-up choice. ask = 1 asks for the own-defaults preset (and loads nothing);
 // quiet = 1 (the dialog's start) asks for nothing and says nothing of a missing log; an
 // own-defaults preset that fails to load is said in any case (language text 403), and then it

@@ -319,6 +319,43 @@ TEST(SessionStart, DamagedFilesAreKeptAsideAndTheDialogStartsAsAFirstStart) {
     EXPECT_TRUE(session->log.messageBoxes.empty()) << AllBoxes(*session);
 }
 
+// Only the dialog state damaged: the user is told of that file and where its copy was kept,
+// and the dialog opens as one without a remembered state (maximised, the interface at its
+// start), with the settings sets the user had, whose file stays as it was.
+TEST(SessionStart, ADamagedDialogStateAloneIsKeptAsideAndTheSettingsStay) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    Settings sets[3];
+    sets[2].values[CTL_MODE] = 3;
+    sets[2].values[CTL_TONE_INTENSITY] = 37;
+    const std::string settings = DataFilePath("Greyloom.ini");
+    const std::string dialogState = DataFilePath("Greyloomdialog.ini");
+    const std::string good = SettingsFile(2, sets);
+    WriteFileText(settings, good);
+    std::string damaged = DialogStateFile(1000, 700, 0, 0, 0, {{CTL_MAIN_TAB, 2}});
+    damaged.replace(damaged.find("\n700\n"), 5, "\n+3\n");
+    WriteFileText(dialogState, damaged);
+    auto session = OpenEffectPlugin(120, 80, false);
+    KeepBoxPictures(*session, "dialog_state_damaged_notice");
+    int16_t result = -1;
+    const Seen seen = OpenAndClose(*session, IDOK, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(session->log.messageBoxes.size(), 1u) << AllBoxes(*session);
+    EXPECT_EQ(BoxesSaying(*session, {dialogState + "\n", dialogState + ".bak"}).size(), 1u)
+        << AllBoxes(*session);
+    EXPECT_EQ(session->log.messageBoxes[0].icon, UINT(MB_ICONASTERISK));
+    EXPECT_EQ(FileText(dialogState + ".bak"), damaged);
+    EXPECT_TRUE(seen.maximised) << "no remembered dialog size";
+    EXPECT_EQ(seen.mainSheet, 0) << "the interface at its start, not the damaged file's";
+    EXPECT_EQ(seen.previewSheet, 2) << "the settings file's current set";
+    EXPECT_EQ(seen.mode, 3) << "the set's mode: no first start";
+    EXPECT_EQ(Recorded(*session, CTL_TONE_INTENSITY), 37);
+    EXPECT_FALSE(PathExists(settings + ".bak"));
+    // OK stores the set shown, which is the user's own: the file holds what it held.
+    EXPECT_EQ(FileText(settings), good);
+    EXPECT_NE(FileText(dialogState), damaged) << "a fresh dialog state written";
+}
+
 // The notice speaks the dialog's language.
 TEST(SessionStart, TheDamageNoticeSpeaksTheDialogsLanguage) {
     ForgetUserFolder();
@@ -435,6 +472,8 @@ TEST(SessionStart, ADialogClosedMaximisedKeepsTheRestoredSizeItHad) {
             if (opening == 3) {
                 ShowDialogAs(driver, SW_RESTORE);
                 restored = LookAt(driver);
+                driver.Check(WaitForDialogIdle(driver), "the restored dialog comes to rest");
+                ShootDialog(driver, "session_start_restored_after_maximised");
                 ShowDialogAs(driver, SW_MAXIMIZE);
             }
             driver.End(IDCANCEL);

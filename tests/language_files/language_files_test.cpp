@@ -202,8 +202,8 @@ TEST_F(ShippedLanguageFiles, EveryIdentifierTheDialogReadsIsThere) {
         45,  46,  47,  48,  49,  50,  51,  55,  56,  57,  65,  66,  67,  68,  69,  75,  80,
         81,  82,  85,  86,  128, 129, 130, 139, 140, 141, 142, 143, 150, 151, 152, 153, 154,
         155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171};
-    const int32_t textIds[] = {141, 150, 170, 189, 400, 401, 403,
-                               404, 405, 407, 409, 410, 411, 412};
+    const int32_t textIds[] = {141, 150, 170, 189, 400, 401, 403, 404, 405, 407,
+                               409, 410, 411, 412, 413, 414, 415, 416, 417};
     for (int32_t language : {0, 1}) {
         const ShippedFile shortTexts = LoadShipped(language, LANGUAGE_FILE_TEXT2);
         for (int32_t id : shortIds) {
@@ -214,6 +214,26 @@ TEST_F(ShippedLanguageFiles, EveryIdentifierTheDialogReadsIsThere) {
         const ShippedFile texts = LoadShipped(language, LANGUAGE_FILE_TEXT);
         for (int32_t id : textIds)
             EXPECT_NE(Text(texts, id), "<missing>") << "text " << id << " language " << language;
+    }
+}
+
+// A message the plug-in formats is taken only when its conversions are the strings passed: a
+// translation that lost or gained a "%s" would fall back to English without anyone noticing.
+TEST_F(ShippedLanguageFiles, FormattedMessagesTakeTheStringsTheyArePassed) {
+    const struct {
+        int32_t id, strings;
+    } formatted[] = {{403, 1}, {413, 1}, {414, 2}, {415, 1}, {416, 2}, {417, 2}};
+    for (int32_t language : {0, 1}) {
+        const ShippedFile texts = LoadShipped(language, LANGUAGE_FILE_TEXT);
+        ASSERT_TRUE(CreateArray(ARRAY_TEXTS, kLanguageLastTextId + 1, kLanguageTextRowBytes, 1, 1));
+        SetAllArrayElements(ARRAY_TEXTS, 0);
+        for (const auto& f : formatted) {
+            const std::string text = LanguageLineBreaks(Text(texts, f.id));
+            PutArrayString(ARRAY_TEXTS, f.id, text.c_str());
+            EXPECT_STREQ(LanguageMessageFormat(f.id, f.strings, "english"), text.c_str())
+                << "text " << f.id << " language " << language;
+        }
+        ReleaseArray(ARRAY_TEXTS);
     }
 }
 

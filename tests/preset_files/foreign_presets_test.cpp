@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,19 @@
 #include "effect/builtin_presets.h"
 #include "effect/control_ids.h"
 #include "effect/curves_file.h"
+#include "effect/language_files.h"
 #include "effect/legacy_preset.h"
 #include "effect/preset_file.h"
 #include "effect/preset_folder.h"
 #include "effect/preset_groups.h"
 #include "effect/preset_lists.h"
 #include "effect/presets_menu.h"
+#include "effect/startup_settings.h"
 #include "render/session_state.h"
 #include "host/effect_context.h"
 #include "host/numbered_arrays.h"
 #include "host/parameter_block.h"
+#include "host/plugin_data.h"
 #include "host/system_calls.h"
 #include "host/wide_paths.h"
 #include "tests/common/file_faults.h"
@@ -304,6 +308,140 @@ TEST_F(ForeignPresetTest, DamagedPresetsChangeNothingAndSaySo) {
             << c.name;
         EXPECT_EQ(FileText(path), c.bytes) << c.name;
     }
+}
+
+// The message comes from the dialog's language: the German file's text, the reason as given.
+TEST_F(ForeignPresetTest, TheDamageMessageSpeaksTheDialogsLanguage) {
+    gModule = GetModuleHandleA(nullptr);
+    LoadLanguage(LANGUAGE_GERMAN, ARRAY_TEXTS, -1, ARRAY_LANGUAGE_RAW, -1, kLanguageLastTextId,
+                 kLanguageLastShortTextId);
+    const std::string path = folder.File("bad.glp");
+    WriteFileText(path, "Greyloom2.0\nx\n");
+    BoxCatcher catcher;
+    EXPECT_EQ(LoadPresetFile(path.c_str(), 0), 0);
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    const std::string german =
+        "Die Presetdatei " + path + " wurde nicht geladen: it has no group count. Es wurde nichts";
+    EXPECT_EQ(catcher.boxes[0].text.rfind(german, 0), 0u) << catcher.boxes[0].text;
+}
+
+// A preset of the menu bar's Preset menu that is gone, held or a folder since the menu was
+// made is said as the preset list says it; a damaged one as every damaged preset is. Nothing
+// changes, and the files stay as they were.
+TEST_F(ForeignPresetTest, APresetOfThePresetMenuThatCannotBeOpenedIsSaid) {
+    const std::string good = "Greyloom2.0\n1\ngFX2Grain\n7\n90\n5\n0\n1\n2\n3\n0\n";
+    const struct {
+        const char* name;
+        const char* said;  // what the box begins with
+    } cases[] = {
+        {"damaged.glp", "The preset file "},
+        {"folder.glp", "Failed to open preset file.\n"},
+        {"held.glp", "Failed to open preset file.\n"},
+        {"missing.glp", "Failed to open preset file.\n"},
+    };
+    for (const auto& c : cases) WriteFileText(folder.File(c.name), good);
+    ASSERT_EQ(ScanPresetFolder(folder.path().c_str()), 4);
+    WriteFileText(folder.File("damaged.glp"), "Greyloom2.0\n1\ngFX2Grain\nseven\n");
+    DeleteFileA(folder.File("folder.glp").c_str());
+    CreateDirectoryA(folder.File("folder.glp").c_str(), nullptr);
+    DeleteFileA(folder.File("missing.glp").c_str());
+    struct Held {
+        HANDLE file;
+        ~Held() { CloseHandle(file); }
+    } held{CreateFileA(folder.File("held.glp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                       nullptr)};
+    ASSERT_NE(held.file, INVALID_HANDLE_VALUE);
+
+    StartingState();
+    SetControlValue(CTL_GRAIN_INTENSITY, 33);
+    const SettingsState before = Captured();
+    const std::vector<std::string> names = OwnPresetNames();
+    gOwnPresetCount = int32_t(names.size());  // as the dialog's list was filled
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        const auto at =
+            std::find(names.begin(), names.end(), std::string(c.name, 0, std::strlen(c.name) - 4));
+        ASSERT_NE(at, names.end());
+        const int32_t row = int32_t(at - names.begin());
+        ASSERT_EQ(WidePathToAnsi(PresetFolderPath(row)), path);
+        BoxCatcher catcher;
+        EXPECT_EQ(ApplyPresetMenuChoice(kMenuOwnBase + row), 1);
+        ASSERT_EQ(catcher.boxes.size(), 1u);
+        EXPECT_EQ(catcher.boxes[0].text.rfind(c.said, 0), 0u) << catcher.boxes[0].text;
+        EXPECT_NE(catcher.boxes[0].text.find(path), std::string::npos) << catcher.boxes[0].text;
+        const SettingsState after = Captured();
+        EXPECT_TRUE(std::equal(before.values, before.values + kSettingsValueCount, after.values));
+    }
+    gOwnPresetCount = 0;
+    CloseHandle(held.file);
+    held.file = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(FileText(folder.File("held.glp")), good);
+    EXPECT_TRUE(GetFileAttributesA(folder.File("folder.glp").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The settings logged for a document that cannot be had: a log that is not there is said
+// only when asked for, one that is damaged, held or a folder always, with its path, as what
+// it is. Nothing changes and the log stays as it was.
+TEST_F(ForeignPresetTest, LoggedSettingsThatCannotBeReadAreSaidAsSuch) {
+    const std::string logged = "Greyloom2.0\n1\ngFX2Grain\n7\n90\n5\n0\n1\n2\n3\n0\n";
+    const struct {
+        const char* what;
+        const char* bytes;  // null: no file; "/": a folder
+        bool held;
+        const char* said;  // null: nothing
+        const char* saidAsked;
+    } cases[] = {
+        {"missing", nullptr, false, nullptr, "no logged settings were found"},
+        {"damaged", "Greyloom2.0\n1\ngFX2Grain\n7\n90\n", false,
+         "The file is damaged: ", "The file is damaged: "},
+        {"binary", "\x89PNG\r\n\x1a\n", false, "The file is damaged: ", "The file is damaged: "},
+        {"a folder", "/", false, "A folder stands in its place", "A folder stands in its place"},
+        {"held", "Greyloom2.0\n1\ngFX2Grain\n7\n90\n5\n0\n1\n2\n3\n0\n", true, "cannot be read",
+         "cannot be read"},
+    };
+    const std::string path = folder.File("harbour.tif.glp");
+    for (const auto& c : cases)
+        for (int32_t quiet : {1, 0}) {
+            SCOPED_TRACE(std::string(c.what) + (quiet ? " at the start" : " asked for"));
+            RemoveTree(path);
+            DeleteFileA(path.c_str());
+            if (c.bytes && std::string(c.bytes) == "/")
+                CreateDirectoryA(path.c_str(), nullptr);
+            else if (c.bytes)
+                WriteFileText(path, c.bytes);
+            HANDLE held = c.held ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
+                                               OPEN_EXISTING, 0, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+            StartingState();
+            SetControlValue(CTL_GRAIN_INTENSITY, 33);
+            const SettingsState before = Captured();
+            BoxCatcher catcher;
+            EXPECT_EQ(LoadLoggedSettings(path, quiet), 0);
+            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+            const char* said = quiet ? c.said : c.saidAsked;
+            ASSERT_EQ(catcher.boxes.size(), said ? 1u : 0u);
+            if (said) {
+                const std::string& text = catcher.boxes[0].text;
+                EXPECT_NE(text.find(said), std::string::npos) << text;
+                if (c.bytes) {
+                    EXPECT_NE(text.find("\n" + path + "\n"), std::string::npos) << text;
+                    EXPECT_EQ(text.find("no logged settings"), std::string::npos) << text;
+                }
+            }
+            const SettingsState after = Captured();
+            EXPECT_TRUE(
+                std::equal(before.values, before.values + kSettingsValueCount, after.values));
+            if (c.bytes && std::string(c.bytes) != "/") {
+                EXPECT_EQ(FileText(path), c.bytes);
+            }
+        }
+    RemoveTree(path);
+    WriteFileText(path, logged);
+    BoxCatcher catcher;
+    EXPECT_EQ(LoadLoggedSettings(path, 0), 1);
+    EXPECT_TRUE(catcher.boxes.empty());
+    EXPECT_EQ(GetControlValue(CTL_GRAIN_INTENSITY), 90);
 }
 
 TEST_F(ForeignPresetTest, OversizedMissingAndFolderPaths) {

@@ -131,6 +131,44 @@ TEST_F(DataFolderSearch, ThenBesideTheModule) {
     EXPECT_EQ(DataFolder(name.c_str(), 0), "<none>");
 }
 
+// A file in the first place that cannot be written (read-only, or held by another program)
+// is still the user's: the one found for saving too, where the save fails and is said. A fresh
+// file in the next place would be read at the next start instead of it.
+TEST_F(DataFolderSearch, AFileThatCannotBeWrittenIsStillTheOneFound) {
+    gSystem.appDataFolder = NoAppData;
+    SetInstallPath(install.path());
+    char module[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string beside = module;
+    beside.erase(beside.rfind('\\') + 1);
+    const std::string name = "greyloom_data_folder_kept.ini";
+    const std::string file = install.File(name);
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool held;
+        DWORD share;
+    } cases[] = {
+        {"read-only", true, false, 0},
+        {"held without sharing", false, true, 0},
+        {"held for reading", false, true, FILE_SHARE_READ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileText(file, "the user's settings\n");
+        if (c.readOnly) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        HANDLE held = c.held ? CreateFileA(file.c_str(), GENERIC_READ, c.share, nullptr,
+                                           OPEN_EXISTING, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        EXPECT_EQ(DataFolder(name.c_str(), 1), file);
+        EXPECT_EQ(DataFolder(name.c_str(), 0), file);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(FileText(file), "the user's settings\n");
+        EXPECT_FALSE(PathExists(beside + name)) << "no file made in the next place";
+    }
+}
+
 TEST_F(DataFolderSearch, PresetAndLogFolders) {
     SetInstallPath(install.path());
     char out[kFolderPathMax + 1] = "";
