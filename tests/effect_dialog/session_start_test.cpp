@@ -326,6 +326,7 @@ TEST(SessionStart, ADamagedDialogStateAloneIsKeptAsideAndTheSettingsStay) {
     ForgetUserFolder();
     MakeUserFolder();
     Settings sets[3];
+    for (int32_t set = 0; set < 3; ++set) sets[set].values[CTL_PREVIEW_TAB] = set;  // as written
     sets[2].values[CTL_MODE] = 3;
     sets[2].values[CTL_TONE_INTENSITY] = 37;
     const std::string settings = DataFilePath("Greyloom.ini");
