@@ -594,6 +594,26 @@ TEST(SessionStart, ASkinFileThatCannotBeWrittenIsSaid) {
     DeleteFileA(MakerFolderPath().c_str());
 }
 
+// A folder where a settings file is expected holds nothing of the user's settings, and is no
+// file to write: the dialog starts as a first start and each save that cannot be made is said
+// when it closes. The folders stay.
+TEST(SessionStart, AFolderInPlaceOfTheSettingsFilesIsLeftAndTheSavesAreSaid) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    const std::string files[] = {DataFilePath("Greyloom.ini"), DataFilePath("Greyloomdialog.ini")};
+    for (const std::string& file : files) CreateDirectoryA(file.c_str(), nullptr);
+    auto session = OpenEffectPlugin(120, 80, false);
+    const Seen seen = OpenAndClose(*session, IDCANCEL);
+    EXPECT_EQ(seen.mode, 0) << "the first-start path";
+    for (const std::string& file : files) {
+        EXPECT_EQ(BoxesSaying(*session, {"could not be saved to", file + "\n"}).size(), 1u)
+            << file << AllBoxes(*session);
+        EXPECT_TRUE(GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY) << file;
+        EXPECT_FALSE(PathExists(file + ".bak")) << file;
+    }
+    for (const std::string& file : files) RemoveDirectoryA(file.c_str());
+}
+
 TEST(SessionStart, RunWithoutTheDialogRendersTheRememberedSettings) {
     Settings changed;
     changed.values[CTL_TONE_EXPOSURE] = 90;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,26 @@ TEST_F(ForeignPresetTest, FolderListsPresetNamesButNoFolder) {
     ScratchFolder empty("empty");
     EXPECT_EQ(ScanPresetFolder(empty.path().c_str()), 0);
     EXPECT_EQ(GetArrayBase(ARRAY_PRESET_PATHS), nullptr);
+}
+
+// A folder of thousands of presets is listed whole, and its last file opens like its first.
+TEST_F(ForeignPresetTest, FiveThousandPresetsAreAllListedAndOpen) {
+    constexpr int32_t kFiles = 5000;
+    for (int32_t i = 0; i < kFiles; ++i)
+        WriteFileText(
+            folder.File("p" + std::to_string(i) + ".glp"),
+            "Greyloom2.0\n1\ngFX2Grain\n7\n" + std::to_string(i % 100) + "\n5\n0\n1\n2\n3\n0\n");
+    ASSERT_EQ(ScanPresetFolder(folder.path().c_str()), kFiles);
+    const std::vector<std::string> names = OwnPresetNames();
+    ASSERT_EQ(names.size(), size_t(kFiles));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), size_t(kFiles));
+    BoxCatcher catcher;
+    for (int32_t row : {0, kFiles - 1}) {
+        const int32_t number = std::stoi(names[size_t(row)].substr(1));
+        ASSERT_EQ(LoadPresetFile(PresetFolderPath(row), 0), 1);
+        EXPECT_EQ(GetControlValue(CTL_GRAIN_INTENSITY), number % 100);
+    }
+    EXPECT_TRUE(catcher.boxes.empty());
 }
 
 // A name outside the system code page shows as the ANSI file search gives it ("?" for what

@@ -301,6 +301,10 @@ TEST(DialogStateFileFormat, DamagedFilesAreRefused) {
          SETTINGS_FILE_TRUNCATED},
         {"cut among the control values", FirstLines(golden, 50), SETTINGS_FILE_TRUNCATED},
         {"a value that is no number", WithLine(golden, 20, "--"), SETTINGS_FILE_BAD_NUMBER},
+        {"a value with a plus", WithLine(golden, 20, "+3"), SETTINGS_FILE_BAD_NUMBER},
+        {"a value with a tail", WithLine(golden, 20, "12a"), SETTINGS_FILE_BAD_NUMBER},
+        {"a line too many", golden + "1\n", SETTINGS_FILE_EXTRA_LINES},
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\x00\x00", 10), SETTINGS_FILE_BAD_TAG},
     };
     for (const auto& c : cases) {
         DialogStateContents read;
