@@ -547,6 +547,31 @@ TEST(SessionStart, AnOwnDefaultsPresetThatFailsIsSaidOnceAndForgotten) {
     }
 }
 
+// "Logged Settings" on start-up with the image's log damaged: the user hears at the start
+// that the settings logged for the image could not be read, and why, never that there are
+// none; the dialog starts from its remembered set and the log stays as it was.
+TEST(SessionStart, ADamagedLogOfTheImageIsSaidAtTheStart) {
+    ForgetUserFolder();
+    MakeUserFolder();
+    Settings sets[3];
+    sets[0].values[CTL_MODE] = 3;
+    WriteFileText(DataFilePath("Greyloom.ini"), SettingsFile(0, sets));
+    WriteFileText(DataFilePath("Greyloomdialog.ini"),
+                  DialogStateFile(1000, 700, 0, 0, 0, {{CTL_ON_START_UP, 3}}));
+    CreateDirectoryA(DataFilePath("logfiles").c_str(), nullptr);
+    const std::string log = DataFilePath("logfiles\\Untitled-1.glp");
+    const std::string damaged = "Greyloom2.0\n1\ngFX2Grain\n7\n90\n";
+    WriteFileText(log, damaged);
+    auto session = OpenEffectPlugin(120, 80, false);
+    KeepBoxPictures(*session, "logged_settings_damaged");
+    const Seen seen = OpenAndClose(*session, IDCANCEL);
+    EXPECT_EQ(seen.mode, 3);
+    ASSERT_EQ(session->log.messageBoxes.size(), 1u) << AllBoxes(*session);
+    EXPECT_EQ(BoxesSaying(*session, {"logged settings", log + "\n", "damaged"}).size(), 1u)
+        << AllBoxes(*session);
+    EXPECT_EQ(FileText(log), damaged);
+}
+
 // The skin choice is saved with the same care as the settings and said the same way when it
 // cannot be: the old "skin.ini" stays.
 TEST(SessionStart, ASkinFileThatCannotBeWrittenIsSaid) {
