@@ -171,6 +171,12 @@ int SkinCaptionRoom(const ShownWindow& shown, const SkinTextLook& skin, int widt
     }
 }
 
+std::string FaceOf(HFONT font) {
+    LOGFONTA description = {};
+    GetObjectA(font, sizeof description, &description);
+    return description.lfFaceName;
+}
+
 bool DrawnBySkin(const ShownWindow& shown) {
     return (IsClass(shown, "Button") && (shown.style & BS_TYPEMASK) == BS_OWNERDRAW) ||
            (IsClass(shown, "Static") && (shown.style & SS_TYPEMASK) == SS_OWNERDRAW);
@@ -193,7 +199,16 @@ std::vector<std::string> CutTexts(const ShownWindows& windows, const SkinTextLoo
         if (skin && DrawnBySkin(shown)) {
             room = SkinCaptionRoom(shown, *skin, client.right);
             if (room <= 0) continue;
-            needed = DrawnTextSize(skin->font, text, DT_SINGLELINE, 0);
+            // A window that holds a font of its own is drawn in it: the skin's face, made
+            // smaller for a caption its room is short of.
+            HFONT font = shown.font ? shown.font : skin->font;
+            const std::string face = FaceOf(font);
+            if (face != FaceOf(skin->font)) {
+                cut.push_back("\"" + text + "\" (window " + std::to_string(shown.id) +
+                              ") is drawn in " + face + ", not in the skin's face");
+                continue;
+            }
+            needed = DrawnTextSize(font, text, DT_SINGLELINE, 0);
             if (needed.cx <= room) continue;
         } else if (IsClass(shown, "Static")) {
             const LONG type = style & SS_TYPEMASK;
