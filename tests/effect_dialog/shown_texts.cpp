@@ -162,8 +162,9 @@ int SkinCaptionRoom(const ShownWindow& shown, const SkinTextLook& skin, int widt
         case CONTROL_PUSHBUTTON:
             return width - 2 * kFramePx;
         case CONTROL_CHECKBOX:
-            return (shown.style & BS_PUSHLIKE) ? width - 2 * kFramePx
-                                               : width - skin.checkSize - kCheckGapPx;
+            // The skin's window drops the check box's type bits: a push-like one is judged by
+            // the narrower room beside a square too.
+            return width - skin.checkSize - kCheckGapPx;
         case CONTROL_GROUPBOX:
             return width - kGroupCaptionLeftPx;
         default:

@@ -1,7 +1,8 @@
 // Every named skin in the shipped dialog through the test host, in English and German, at the
 // size the dialog opens with and maximised: the controls of the bottom row stand in the dialog
-// whatever the skin remembered from the last dialog, and every look is kept as a picture for
-// review. A first start that takes the dark skin offered is looked at the same way. Runs in a
+// whatever the skin remembered from the last dialog, every text stands whole in its window in
+// the font the skin draws it with, clear of its neighbours, and every look is kept as a picture
+// for review. A first start that takes the dark skin offered is looked at the same way. Runs in a
 // scratch prefix of its own.
 
 #include <windows.h>
@@ -86,7 +87,7 @@ void CheckTexts(Driver& driver, const SkinTextLook& skin, const std::string& whe
 
 }  // namespace
 
-TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
+TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAndItsTextsWholeAtEitherSize) {
     for (int32_t language : {0, 1}) {
         for (int32_t item = 2; item < kSkinItems; ++item) {
             char name[64];
@@ -112,7 +113,7 @@ TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
     }
 }
 
-TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlace) {
+TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlaceAndItsTextsWhole) {
     for (int32_t language : {0, 1}) {
         SCOPED_TRACE(kLanguageNames[language]);
         // A first start: no settings, so the welcome question comes; the German one has only
