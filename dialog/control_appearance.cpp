@@ -437,21 +437,43 @@ static HDC MeasuringContext() {
     return context;
 }
 
+namespace {
+RECT MeasuredText(HFONT font, const char* text) {
+    RECT bounds = {0, 0, 0, 0};
+    HDC dc = MeasuringContext();
+    if (!dc) return bounds;
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    DrawTextA(dc, text ? text : "", -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
+    if (old) SelectObject(dc, old);
+    return bounds;
+}
+
+// The font of a skinned combo box's label: the layout left its label the room its text takes
+// in the dialog's font (the neighbour on the left begins there), and a larger skin font is
+// made smaller for it where the text needs more.
+HFONT SkinnedComboLabelFont(int32_t n, const ControlRecord& record, const char* text) {
+    if (record.controlClass != CONTROL_COMBOBOX || !record.labelWindow || !gDialog ||
+        !IsControlSkinned(n))
+        return record.font;
+    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(gDialog, WM_GETFONT, 0, 0));
+    const RECT room = MeasuredText(dialogFont, text);
+    HFONT font = SkinFontFitting(text, room.right - room.left);
+    SendMessageA(record.labelWindow, WM_SETFONT, WPARAM(font), FALSE);
+    return font;
+}
+}  // namespace
+
 void MeasureControlLabel(int32_t n, const char* expandedText) {
     ControlRecord* record = ControlRecordAt(n);
     if (!record) return;
     record->labelWidth = 60;
     record->labelHeight = 14;
-    HDC dc = MeasuringContext();
-    if (!dc) return;
-    HGDIOBJ old = record->font ? SelectObject(dc, record->font) : nullptr;
-    RECT bounds = {0, 0, 0, 0};
-    if (DrawTextA(dc, expandedText ? expandedText : "", -1, &bounds, DT_CALCRECT | DT_SINGLELINE) >
-        0) {
+    if (!MeasuringContext()) return;
+    const RECT bounds = MeasuredText(SkinnedComboLabelFont(n, *record, expandedText), expandedText);
+    if (bounds.right > 0 || bounds.bottom > 0) {
         record->labelWidth = bounds.right - bounds.left;
         record->labelHeight = bounds.bottom - bounds.top;
     }
-    if (old) SelectObject(dc, old);
 }
 
 void PlaceChildWindow(HWND window, const RECT& place) {

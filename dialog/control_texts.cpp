@@ -162,12 +162,15 @@ int32_t SetControlText(int32_t n, const char* text) {
     const std::string whole = text ? text : "";
     ControlTextStoreSet(n, whole, whole.c_str());
     const ControlClassInfo& info = ControlClassOf(record->controlClass);
+    // An item list is expanded item by item: whole, it could pass the expansion's buffer.
+    const bool items = (info.traits & CLASSTRAIT_ITEMS) != 0;
     if (info.skin.paintsText && IsSkinActive() && IsControlSkinned(n)) {
+        // The skin paints the caption from the record; the window keeps it as its text too,
+        // for what reads windows (a screen reader, a test), in the new language.
+        if (!items && record->window) SetWindowTextA(record->window, ExpandText(whole.c_str()));
         if (GetEffectiveControlState(n)) PaintSkinnedControl(n, 0);
         return 1;
     }
-    // An item list is expanded item by item: whole, it could pass the expansion's buffer.
-    const bool items = (info.traits & CLASSTRAIT_ITEMS) != 0;
     return info.showText(n, *record, items ? ExpandTextLines(whole) : ExpandText(whole.c_str()));
 }
 

@@ -455,6 +455,8 @@ void RestyleSkinGroupBox(int32_t, ControlRecord& record) {
 void RestyleSkinCombo(int32_t n, ControlRecord& record) {
     ApplyFont(n, record);
     record.textColor = COLORREF(gSkinStyle.controlTextColor);
+    // The label is measured again in the skin's font, made smaller where the room needs it.
+    if (record.labelWindow) MeasureControlLabel(n, ExpandText(record.label));
     PlaceControlCompanions(n);
 }
 

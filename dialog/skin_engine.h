@@ -57,6 +57,10 @@ void DrawPreviewFrame();
 // Width (axis 0) or height (axis 1) of text in font, measured on the dialog's DC; 0 without
 // a dialog.
 int32_t MeasureSkinText(const char* text, HFONT font, int32_t axis);
+// The font a skin draws a text with in a room of pixels: its own font, or where the text needs
+// more than the room (a language's longer word in a skin's larger font), its face at the
+// largest smaller size that fits, down to a least readable size.
+HFONT SkinFontFitting(const char* text, int32_t room);
 // Widths in pixels of the items of control n's skinned strip (a tab control's tabs, a menu
 // bar's buttons), in order: each holds its caption in the skin's font.
 std::vector<int32_t> SkinStripItemWidths(int32_t n);

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int32_t kSkinFontSlot = 30;
+constexpr int kCheckCaptionGap = 4;           // pixels between a check box's square and its caption
 constexpr int32_t kPressedOffset = 0x202020;  // a pressed face is this much lighter
 constexpr DWORD kPressShowMs = 100;           // an explicit press stays visible this long
 constexpr DWORD kProgressPaintGapMs = 11;     // progress repaints no more often than this
@@ -357,6 +358,41 @@ void PaintButtonFace(int32_t n, const ControlRecord& record, int32_t state, bool
 
 // --- Entry points -----------------------------------------------------------------------------
 
+HFONT SkinFontFitting(const char* text, int32_t room) {
+    constexpr int32_t kLeastFittedHeight = 9;  // pixels: smaller is no longer read at a glance
+    constexpr int32_t kFittedSizes = 8;
+    // The smaller fonts of the skin font in use, by how many pixels smaller; made when first
+    // asked for, forgotten with the skin font they were made from.
+    static HFONT fitted[kFittedSizes] = {};
+    static HFONT madeFrom = nullptr;
+    HFONT font = SkinFont();
+    if (!text || MeasureSkinText(text, font, 0) <= room) return font;
+    if (madeFrom != font) {
+        for (HFONT& smaller : fitted) {
+            if (smaller) DeleteObject(smaller);
+            smaller = nullptr;
+        }
+        madeFrom = font;
+    }
+    LOGFONTA description = {};
+    if (!GetObjectA(font, sizeof description, &description)) return font;
+    // A negative height is the letters' height rather than the cell's: either shrinks alike.
+    const int32_t sign = description.lfHeight < 0 ? -1 : 1;
+    const int32_t height = sign * description.lfHeight;
+    for (int32_t step = 1; step <= kFittedSizes; ++step) {
+        if (height - step < kLeastFittedHeight) break;
+        HFONT& smaller = fitted[step - 1];
+        if (!smaller) {
+            description.lfHeight = sign * (height - step);
+            smaller = CreateFontIndirectA(&description);
+        }
+        if (!smaller) break;
+        font = smaller;
+        if (MeasureSkinText(text, font, 0) <= room) break;
+    }
+    return font;
+}
+
 int32_t MeasureSkinText(const char* text, HFONT font, int32_t axis) {
     if (!text || !gDialog) return 0;
     HDC dc = GetDC(gDialog);
@@ -501,9 +537,13 @@ void PaintSkinCheckBox(int32_t n, int32_t state) {
     }
     if (checked) DrawSkinArrow(canvas, ARROW_CHECK, size / 2, top + size / 2, s.selectedTextColor);
     const int textTop = top + (size - s.fontSize) / 2 - (s.flatBottomEdge ? 0 : 1);
-    RECT rect = {size + 4, textTop, canvas.width, canvas.height};
-    canvas.Text(Caption(*record), rect, DT_LEFT | DT_TOP | DT_SINGLELINE, s.controlTextColor,
-                SkinFont());
+    RECT rect = {size + kCheckCaptionGap, textTop, canvas.width, canvas.height};
+    const std::string caption = Caption(*record);
+    HFONT font = SkinFontFitting(caption.c_str(), canvas.width - rect.left);
+    // The window holds the font its caption is drawn in, for what measures it.
+    if (HFONT(SendMessageA(record->window, WM_GETFONT, 0, 0)) != font)
+        SendMessageA(record->window, WM_SETFONT, WPARAM(font), FALSE);
+    canvas.Text(caption, rect, DT_LEFT | DT_TOP | DT_SINGLELINE, s.controlTextColor, font);
 }
 
 void PaintSkinGroupBox(int32_t n, int32_t) {

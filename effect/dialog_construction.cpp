@@ -32,7 +32,12 @@
 
 namespace {
 constexpr const char* kFilterTitle = "Greyloom 2.0";
-constexpr const char* kSymbolFace = "WebDings";  // font slot 0: the reset menu's arrow glyph
+// Font slot 0 draws the reset menu's arrow: "6" is a down-pointing triangle in WebDings, and in
+// Marlett, the system's own symbol font, which stands in where WebDings is not installed. A
+// system with neither (a Wine without its fonts) would draw a plain "6" in some text face:
+// there the button shows the arrow picture of the preset list's buttons instead.
+constexpr const char* kSymbolFaces[] = {"WebDings", "Marlett"};
+constexpr const char* kArrowPicture = "arrow_down.bmp";
 constexpr int32_t kSymbolFontHeight = 16;
 constexpr int32_t kSymbolFontSlot = 0;
 constexpr int32_t kSliderValueBoxWidth = 18;  // dialog units
@@ -54,6 +59,31 @@ constexpr int32_t kMenuButtons[] = {CTL_PRESET_MENU,
 constexpr const char* kPlainMenuButtonImage = "buttonmenu_simple2.bmp";
 constexpr int32_t kImageOption = 66;
 constexpr int32_t kTileBufferSettingFirst = 4;  // framework settings 4..7 ask for tile buffers
+
+int CALLBACK NoteFontFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+// Whether a font family of this face is installed (the name is compared without case).
+bool FontFamilyInstalled(const char* face) {
+    HDC dc = GetDC(nullptr);
+    if (!dc) return false;
+    LOGFONTA wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    CopyText(wanted.lfFaceName, sizeof wanted.lfFaceName, face);
+    bool found = false;
+    EnumFontFamiliesExA(dc, &wanted, NoteFontFamily, LPARAM(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+// The symbol face the system has, null for none.
+const char* SymbolFace() {
+    for (const char* face : kSymbolFaces)
+        if (FontFamilyInstalled(face)) return face;
+    return nullptr;
+}
 
 // Visual styles in force on Vista or later: the controls keep the look the table gives them.
 bool ModernLook() {
@@ -225,7 +255,8 @@ void BuildControl(const ControlTableRow& row) {
 }  // namespace
 
 int32_t BuildEffectDialog(EffectContext* context) {
-    CreateFontSlot(kSymbolFontSlot, kSymbolFontHeight, 0, 0, kSymbolFace);
+    const char* symbolFace = SymbolFace();
+    CreateFontSlot(kSymbolFontSlot, kSymbolFontHeight, 0, 0, symbolFace);
     CopyText(context->escapeStrings[kEscapeSlotTitle], kEscapeStringBytes, kFilterTitle);
     for (int32_t setting = kTileBufferSettingFirst; setting < kTileBufferSettingFirst + 4;
          ++setting)
@@ -234,6 +265,11 @@ int32_t BuildEffectDialog(EffectContext* context) {
     SetDialogPosition(0, -1, -1, -1, -1);
     AddDialogStyle(WS_MAXIMIZEBOX);
     for (int32_t i = 0; i < kControlTableSize; ++i) BuildControl(kControlTable[i]);
+    // The record keeps its "6": a skin draws its own arrow for that caption.
+    if (!symbolFace) {
+        AddControlStyle(CTL_RESET_MENU, BS_BITMAP);
+        SetControlImage(CTL_RESET_MENU, kArrowPicture, kImageOption);
+    }
     for (int32_t tab : {CTL_MAIN_TAB, CTL_SIDE_TAB}) KeepSheetControlsPainted(tab);
     if (!IsVisualStyleActive())
         for (int32_t n : kMenuButtons) SetControlImage(n, kPlainMenuButtonImage, kImageOption);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dialog/control_appearance.h"
@@ -11,6 +13,7 @@
 #include "dialog/control_items.h"
 #include "dialog/control_layout.h"
 #include "dialog/control_record.h"
+#include "dialog/control_text_store.h"
 #include "dialog/dialog_units.h"
 #include "dialog/dialog_window.h"
 #include "dialog/visual_styles.h"
@@ -89,10 +92,35 @@ TEST_F(BuiltDialog, TheTablesLookIsTheControlsFromTheStart) {
         EXPECT_EQ(item.right - item.left, DialogUnitsToPixelsX(units)) << n;
     }
 
-    LOGFONTA font = {};
-    HFONT shown = HFONT(SendMessageA(Record(CTL_RESET_MENU).window, WM_GETFONT, 0, 0));
-    ASSERT_EQ(GetObjectA(shown, sizeof font, &font), int(sizeof font));
-    EXPECT_STREQ(font.lfFaceName, "WebDings") << "the \"6\" is the symbol font's arrow";
+    // The button shows an arrow: the "6" in the font the system really gave it (the face the
+    // font mapper chose, not the one asked for), WebDings or, where that is missing, Marlett,
+    // both symbol fonts with a glyph for it; on a system with neither, the arrow picture alone.
+    HWND arrowButton = Record(CTL_RESET_MENU).window;
+    ASSERT_NE(arrowButton, nullptr);
+    HFONT shown = HFONT(SendMessageA(arrowButton, WM_GETFONT, 0, 0));
+    ASSERT_NE(shown, nullptr);
+    HDC dc = GetDC(arrowButton);
+    HGDIOBJ old = SelectObject(dc, shown);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    WORD glyph = 0;
+    GetGlyphIndicesA(dc, "6", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(arrowButton, dc);
+    SCOPED_TRACE(face);
+    const bool picture = (GetWindowLongA(arrowButton, GWL_STYLE) & BS_BITMAP) != 0;
+    if (metrics.tmCharSet == SYMBOL_CHARSET) {
+        EXPECT_TRUE(_stricmp(face, "Webdings") == 0 || _stricmp(face, "Marlett") == 0);
+        EXPECT_NE(glyph, 0xFFFF) << "the face has a glyph for the \"6\"";
+        EXPECT_FALSE(picture);
+    } else {
+        EXPECT_TRUE(picture) << "a text face's \"6\" is no arrow";
+        EXPECT_NE(SendMessageA(arrowButton, BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        EXPECT_STREQ(Record(CTL_RESET_MENU).imageName, "arrow_down.bmp");
+    }
+    EXPECT_STREQ(ControlWholeText(CTL_RESET_MENU).c_str(), "6") << "a skin draws its arrow";
 
     for (int32_t n = CTL_MORE_COLOR_FILM; n <= CTL_MORE_FRAME; ++n)
         EXPECT_EQ(COLORREF(GetControlTextColor(n)), RGB(0, 0, 255)) << n << " before any hover";

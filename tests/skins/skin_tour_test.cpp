@@ -1,7 +1,8 @@
 // Every named skin in the shipped dialog through the test host, in English and German, at the
 // size the dialog opens with and maximised: the controls of the bottom row stand in the dialog
-// whatever the skin remembered from the last dialog, and every look is kept as a picture for
-// review. A first start that takes the dark skin offered is looked at the same way. Runs in a
+// whatever the skin remembered from the last dialog, every text stands whole in its window in
+// the font the skin draws it with, clear of its neighbours, and every look is kept as a picture
+// for review. A first start that takes the dark skin offered is looked at the same way. Runs in a
 // scratch prefix of its own.
 
 #include <windows.h>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "dialog/control_record.h"
+#include "dialog/font_slots.h"
+#include "dialog/skin_style.h"
 #include "effect/control_ids.h"
 #include "tests/common/control_texts.h"
 #include "tests/common/test_files.h"
 #include "tests/effect_dialog/effect_dialog_bed.h"
+#include "tests/effect_dialog/shown_texts.h"
 #include "tests/skins/skinned_dialog_driver.h"
 
 namespace {
@@ -61,9 +65,29 @@ void CheckBottomRow(Driver& driver, const std::string& where) {
     }
 }
 
+// The skin of a skin list item as it draws its captions: its font made as the skin makes it.
+SkinTextLook SkinLookOf(int32_t item) {
+    SkinStyle style = {};
+    LoadSkinStyleInto(style, item - 1, SkinSystemColours{});
+    constexpr int32_t kMeasuringSlot = 30;  // the skin font's own slot, in this program
+    CreateFontSlot(kMeasuringSlot, style.fontSize, 0, 0, style.faceName);
+    return {FontSlot(kMeasuringSlot), style.checkSize};
+}
+
+// Every text of the skinned dialog stands whole in its window, measured in the skin's font
+// where the skin draws it, and no control covers a text or overlaps another.
+void CheckTexts(Driver& driver, const SkinTextLook& skin, const std::string& where) {
+    const ShownWindows windows = ShownControlWindows(driver.dialog);
+    std::string faults;
+    for (const std::string& text : CutTexts(windows, &skin)) faults += "\n  " + text + " is cut";
+    for (const std::string& text : CoveredTexts(windows)) faults += "\n  " + text;
+    for (const std::string& pair : OverlappingWindows(windows)) faults += "\n  " + pair;
+    driver.Check(faults.empty(), where + ":" + faults);
+}
+
 }  // namespace
 
-TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
+TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAndItsTextsWholeAtEitherSize) {
     for (int32_t language : {0, 1}) {
         for (int32_t item = 2; item < kSkinItems; ++item) {
             char name[64];
@@ -72,13 +96,16 @@ TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
             SCOPED_TRACE(name);
             ASSERT_NO_FATAL_FAILURE(RememberDialogIn(language));
             WriteSkinChoice("Skin1.1\n" + std::to_string(item) + "\n0\n");
+            const SkinTextLook skin = SkinLookOf(item);
             auto session = OpenEffectPlugin(120, 80, false);
             RunEffectDialog(*session, [&](Driver& driver) {
                 driver.Check(OwnerDrawnButton(driver.ControlWindow(CTL_OK)), "the skin is on");
                 CheckBottomRow(driver, "at the start size");
+                CheckTexts(driver, skin, "at the start size");
                 ShootDialog(driver, std::string(name) + "_start");
                 ShowDialogAs(driver, SW_MAXIMIZE);
                 CheckBottomRow(driver, "maximised");
+                CheckTexts(driver, skin, "maximised");
                 ShootDialog(driver, std::string(name) + "_maximised");
                 LeaveWithEscape(driver);
             });
@@ -86,7 +113,7 @@ TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAtEitherSize) {
     }
 }
 
-TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlace) {
+TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlaceAndItsTextsWhole) {
     for (int32_t language : {0, 1}) {
         SCOPED_TRACE(kLanguageNames[language]);
         // A first start: no settings, so the welcome question comes; the German one has only
@@ -107,6 +134,7 @@ TEST(SkinTour, AFirstStartTakingTheDarkSkinOpensMaximisedWithItsBottomRowInPlace
                          "the dark skin is taken");
             driver.Check(IsZoomed(driver.dialog) != FALSE, "a first start opens maximised");
             CheckBottomRow(driver, "maximised");
+            CheckTexts(driver, SkinLookOf(kDarkSkinItem), "maximised");
             ShootDialog(driver, std::string("skin_tour_first_start_dark_") +
                                     kLanguageNames[language] + "_maximised");
             LeaveWithEscape(driver);
