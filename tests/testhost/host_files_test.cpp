@@ -13,6 +13,8 @@
 #include "tools/testhost/host_internal.h"
 #include "tools/testhost/message_box_reader.h"
 
+using namespace testhost;
+
 namespace {
 std::string TempPath(const char* name) {
     char folder[MAX_PATH];
