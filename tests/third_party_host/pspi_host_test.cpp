@@ -480,6 +480,30 @@ void ExpectRenderedAsTheTestHostRenders(const Photo& photo, const std::vector<ui
         << "the project's own host renders other pixels for the same settings";
 }
 
+// 100%, three steps out to 25%, back to 100% and one step in to 200%.
+const std::vector<ZoomClick> kZoomSteps = {{kZoom100, "100", 100}, {kZoomOut, "50", 50},
+                                           {kZoomOut, "33", 33},   {kZoomOut, "25", 25},
+                                           {kZoom100, "100", 100}, {kZoomIn, "200", 200}};
+
+// A later start of the skin the first start chose: no question, the preview at once, and
+// Cancel leaves the image as it was.
+void ExpectLaterStartPreviewsThenCancels(Photo& photo, const std::vector<uint8_t>& original,
+                                         const std::string& name) {
+    photo.rgb = original;
+    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
+    std::vector<std::string> failures;
+    const int cancelled = ExecuteWithUser(
+        [&](User& u) {
+            HWND dialog = u.WaitForDialog();
+            if (!dialog || !u.WaitForPreview(dialog, name)) return;
+            u.ClickUntilClosed(dialog, "Cancel");
+        },
+        &failures);
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    EXPECT_EQ(cancelled, kPspiCancelled);
+    EXPECT_EQ(photo.rgb, original) << "Cancel changed the image";
+}
+
 // A first start answered with the dark skin (the question's default), the preview looked at
 // from 25 % to 200 %, then OK: the photograph comes back in black and white, the pixels the
 // project's own host gives for the same settings. A later start shows the preview at once,
@@ -489,42 +513,19 @@ TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
     Photo photo = SamplePhoto();
     const std::vector<uint8_t> original = photo.rgb;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    // 100%, three steps out to 25%, back to 100% and one step in to 200%.
-    const int result = FirstStartThroughZooms(IDYES, ArchName() + "_dark_first_start",
-                                              {{kZoom100, "100", 100},
-                                               {kZoomOut, "50", 50},
-                                               {kZoomOut, "33", 33},
-                                               {kZoomOut, "25", 25},
-                                               {kZoom100, "100", 100},
-                                               {kZoomIn, "200", 200}});
-    ASSERT_EQ(result, kPspiOk);
+    ASSERT_EQ(FirstStartThroughZooms(IDYES, ArchName() + "_dark_first_start", kZoomSteps), kPspiOk);
     ExpectRenderedAsTheTestHostRenders(photo, original);
-
-    // A later start: no question, the preview at once, and Cancel.
-    photo.rgb = original;
-    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    std::vector<std::string> failures;
-    const int cancelled = ExecuteWithUser(
-        [](User& u) {
-            HWND dialog = u.WaitForDialog();
-            if (!dialog || !u.WaitForPreview(dialog, ArchName() + "_dark_later_start")) return;
-            u.ClickUntilClosed(dialog, "Cancel");
-        },
-        &failures);
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
-    EXPECT_EQ(cancelled, kPspiCancelled);
-    EXPECT_EQ(photo.rgb, original) << "Cancel changed the image";
+    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_dark_later_start");
 }
 
-// A first start answered No keeps the light skin; its preview shows, and OK renders the same
-// black-and-white photograph.
-TEST(PspiHost, LightFirstStartPreviewsAndRenders) {
+// A first start answered No keeps the light skin: the same preview from 25 % to 200 %, the
+// same black-and-white rendering, and a later start in the light skin.
+TEST(PspiHost, LightFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
     ForgetTheUser();
     Photo photo = SamplePhoto();
     const std::vector<uint8_t> original = photo.rgb;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    const int result = FirstStartThroughZooms(IDNO, ArchName() + "_light_first_start",
-                                              {{kZoom100, "100", 100}, {kZoomOut, "50", 50}});
-    ASSERT_EQ(result, kPspiOk);
+    ASSERT_EQ(FirstStartThroughZooms(IDNO, ArchName() + "_light_first_start", kZoomSteps), kPspiOk);
     ExpectRenderedAsTheTestHostRenders(photo, original);
+    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_light_later_start");
 }
