@@ -23,6 +23,7 @@ struct Pspi {
     int(__cdecl* about)(HWND) = nullptr;
     int(__cdecl* execute)(HWND) = nullptr;
     int(__cdecl* releaseAll)() = nullptr;
+    int(__cdecl* setColorPicker)(bool(__cdecl*)(unsigned& colour)) = nullptr;
 };
 
 // pspiHost's answers and image types.
@@ -61,6 +62,7 @@ inline const Pspi& PspiHost() {
         PspiBind(p.module, "pspiPlugInAbout", &p.about);
         PspiBind(p.module, "pspiPlugInExecute", &p.execute);
         PspiBind(p.module, "pspiReleaseAllImages", &p.releaseAll);
+        PspiBind(p.module, "pspiSetColorPickerCallBack", &p.setColorPicker);
         return p;
     }();
     return pspi;

@@ -98,7 +98,25 @@ void ReportSuites(const FilterRecord& r) {
         Report("propertyProcsVersion", properties->propertyProcsVersion);
         Report("numPropertyProcs", properties->numPropertyProcs);
     }
+    Report("hasColorServices", r.colorServices != nullptr);
+    if (r.colorServices) {
+        // The host's colour picker, asked through the request record: the colour it answers
+        // comes back where this host's definition puts the components.
+        ColorServicesInfo request = {};
+        request.infoSize = sizeof request;
+        request.selector = COLOR_SERVICES_CHOOSE_COLOR;
+        request.sourceSpace = request.resultSpace = COLOR_SPACE_RGB;
+        request.colorComponents[0] = 10, request.colorComponents[1] = 20;
+        request.colorComponents[2] = 30;
+        Report("colorResult", r.colorServices(&request));
+        Report("colorRed", request.colorComponents[0]);
+        Report("colorGreen", request.colorComponents[1]);
+        Report("colorBlue", request.colorComponents[2]);
+        Report("colorSpace", request.resultSpace);
+    }
     if (const DescriptorParameters* descriptors = r.descriptorParameters) {
+        Report("hasReadDescriptorProcs", descriptors->readDescriptorProcs != nullptr);
+        Report("hasWriteDescriptorProcs", descriptors->writeDescriptorProcs != nullptr);
         Report("descriptorParametersVersion", descriptors->descriptorParametersVersion);
         Report("playInfo", descriptors->playInfo);
         if (const ReadDescriptorProcs* read = descriptors->readDescriptorProcs) {

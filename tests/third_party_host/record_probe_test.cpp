@@ -60,6 +60,12 @@ TEST_F(PspiRecords, TheFilterRecordReadsAsTheHostFillsIt) {
     std::vector<uint8_t> image = original;
     ASSERT_EQ(PspiHost().setImage(kPspiRgb, kWidth, kHeight, image.data(), kWidth * 3, nullptr, 0),
               kPspiOk);
+    // The user picks red 192, green 128, blue 64 when the probe asks for a colour.
+    ASSERT_EQ(PspiHost().setColorPicker([](unsigned& colour) {
+        colour = 0xC08040;
+        return true;
+    }),
+              kPspiOk);
     auto report = ProbeReport([](const Pspi& pspi) { return pspi.execute(PspiEditorWindow()); });
     // What pspiHost hands every plug-in (8-bit RGB here, interleaved, 96 dpi, no padding).
     // Its signature is stored as the bytes "spHO": read as a four-character code, 'OHps'.
@@ -92,6 +98,11 @@ TEST_F(PspiRecords, TheFilterRecordReadsAsTheHostFillsIt) {
         {"propertyProcsVersion", "1"},
         {"numPropertyProcs", "2"},
         {"descriptorParametersVersion", "0"},
+        {"hasColorServices", "1"},
+        {"colorResult", "0"},
+        {"colorRed", "192"},
+        {"colorGreen", "128"},
+        {"colorBlue", "64"},
         // advanceState delivers the whole image in rows of planes x width bytes, and takes the
         // output back when the rectangles are emptied.
         {"advanceResult", "0"},
