@@ -382,8 +382,8 @@ struct AboutRecord {
 using PluginEntryProc = void(TESTHOST_CALL*)(int16_t selector, void* stuff, intptr_t* data,
                                              int16_t* result);
 
-// The layouts as a host of each architecture lays them out (measured in pspiHost by the
-// record probe of the third-party host test).
+// The layouts as hosts of each architecture lay them out. The record probe of the third-party
+// host test reads pspiHost's records through these definitions and checks what it finds.
 static_assert(sizeof(HostRect) == 8 && sizeof(HostRGBColor) == 6 && sizeof(HostMonitor) == 40);
 static_assert(sizeof(PixelMapRect) == 16);
 static_assert(offsetof(PixelMapRecord, bounds) == 4 && offsetof(PixelMapRecord, imageMode) == 20);
