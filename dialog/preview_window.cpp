@@ -28,13 +28,15 @@ namespace {
 constexpr int32_t kModeGray = 1;
 constexpr int32_t kModeRgb = 3;
 constexpr int32_t kModeCmyk = 4;
+constexpr int32_t kModeMultichannel = 7;
 constexpr int32_t kModeDuotone = 8;
 constexpr int32_t kModeLab = 9;
 constexpr int32_t kModeGray16 = 10;
 constexpr int32_t kModeRgb48 = 11;
 constexpr int32_t kModeLab48 = 12;
 constexpr int32_t kModeCmyk64 = 13;
-constexpr int32_t kModeDuotone16 = 14;
+constexpr int32_t kModeMultichannel16 = 14;
+constexpr int32_t kModeDuotone16 = 15;
 
 // Memory lent by the host's buffer suite when it has one and agrees, else from the heap; kept
 // from one paint to the next while its size stays.
@@ -122,8 +124,8 @@ const char* EightBitBufferMessage(int32_t imageMode) {
     }
 }
 
-// Hosts draw 8-bit pixel maps only: a 16-bit mode is described by its 8-bit sibling once
-// its samples are brought to 8 bits.
+}  // namespace
+
 int32_t PixelMapMode(int32_t imageMode) {
     switch (imageMode) {
         case kModeGray16:
@@ -134,11 +136,16 @@ int32_t PixelMapMode(int32_t imageMode) {
             return kModeLab;
         case kModeCmyk64:
             return kModeCmyk;
+        case kModeMultichannel16:
+            return kModeMultichannel;
+        case kModeDuotone16:
+            return kModeDuotone;
         default:
             return imageMode;
     }
 }
 
+namespace {
 // The planes of a mode that carry colour; a plane beyond them is transparency.
 int32_t ColourPlanes(int32_t pixelMapMode) {
     switch (pixelMapMode) {

@@ -33,6 +33,11 @@ extern PreviewState gPreview;
 
 void PreviewReset();
 
+// The image mode of the pixel map handed to the host's display routine: hosts draw 8-bit maps
+// only, so a 16-bit mode is described by its 8-bit sibling once its samples are brought to
+// 8 bits.
+int32_t PixelMapMode(int32_t imageMode);
+
 // Recomputes the preview rectangle (previewRect of the data block) and, when the preview is
 // available, the proxy for the current reduction. 1 when the preview is available.
 int32_t RefreshImageGeometry();

@@ -14,6 +14,7 @@
 #include "host/plugin_data.h"
 #include "host/scripting_descriptor.h"
 #include "tools/testhost/host_internal.h"
+#include "tests/common/plugin_record_view.h"
 
 namespace {
 constexpr int32_t kSentinel = -7;
@@ -50,7 +51,7 @@ class ScriptingTest : public ::testing::Test {
         HostBeginRun(session);
         InitParameterBlock(*block);
         gParams = block.get();
-        data.stuff = &session.record;
+        data.stuff = PluginView<FilterRecord>(&session.record);
         gDataBlock = &data;
         ResetArrayTables();
         ScriptingReset();

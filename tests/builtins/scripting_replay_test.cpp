@@ -10,6 +10,8 @@
 #include "tools/testhost/test_host.h"
 #include "tests/common/test_files.h"
 
+using namespace testhost;
+
 namespace {
 Descriptor LoadFixture(const std::string& name) {
     Descriptor descriptor;

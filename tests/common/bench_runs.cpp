@@ -36,18 +36,18 @@ HostImage ScaledSample(const std::string& path, int32_t depth) {
 
 double RunOnce(HostSession& session, const Descriptor& settings) {
     HostBeginRun(session);
-    FilterRecord& r = session.record;
+    const testhost::FilterRecord& r = session.record;
     session.descriptorParameters.descriptor = DescriptorToHandle(session, settings);
-    int16_t result = HostCallSelector(session, SELECTOR_PREPARE);
+    int16_t result = HostCallSelector(session, testhost::SELECTOR_PREPARE);
     const auto start = std::chrono::steady_clock::now();
-    if (result == 0) result = HostCallSelector(session, SELECTOR_START);
+    if (result == 0) result = HostCallSelector(session, testhost::SELECTOR_START);
     while (result == 0 &&
            !(HostRectEmpty(r.inRect) && HostRectEmpty(r.outRect) && HostRectEmpty(r.maskRect))) {
         result = HostDeliverRects(session);
-        if (result == 0) result = HostCallSelector(session, SELECTOR_CONTINUE);
+        if (result == 0) result = HostCallSelector(session, testhost::SELECTOR_CONTINUE);
     }
     HostCommitAndRelease(session);
-    if (result == 0) result = HostCallSelector(session, SELECTOR_FINISH);
+    if (result == 0) result = HostCallSelector(session, testhost::SELECTOR_FINISH);
     const auto end = std::chrono::steady_clock::now();
     if (HostHandle recorded = session.descriptorParameters.descriptor) {
         HostDisposeHandleRecord(session, recorded);

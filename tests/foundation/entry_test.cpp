@@ -9,6 +9,7 @@
 #include "foundation/plugin_session.h"
 #include "host/host_services.h"
 #include "host/plugin_data.h"
+#include "tests/common/plugin_record_view.h"
 
 namespace {
 constexpr int16_t kUnwritten = 0x5A5A;  // a result word the plug-in must overwrite
@@ -37,7 +38,7 @@ TEST(PluginEntry, FirstCallAllocatesTheDataBlockAndLaterCallsReuseIt) {
               sizeof(PluginDataBlock));
     PluginDataBlock* block = DataBlock(*session);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->stuff, &session->record);
+    EXPECT_EQ(block->stuff, PluginView<FilterRecord>(&session->record));
     // The preview code stores its rectangle between calls; later calls must keep it.
     block->previewRect = {3, 4, 150, 220};
 

@@ -14,6 +14,7 @@
 #include "host/parameter_block.h"
 #include "host/plugin_data.h"
 #include "host/system_calls.h"
+#include "tests/common/plugin_record_view.h"
 
 namespace {
 // A session whose filter record is the one of the call under way, as inside ENTRYPOINT.
@@ -23,7 +24,7 @@ struct ServiceCall {
         EXPECT_TRUE(HostSetImage(session, GradientImage(8, 8, 3, 8)));
         HostBeginRun(session);
         memset(&block, 0, sizeof block);
-        block.stuff = &session.record;
+        block.stuff = PluginView<FilterRecord>(&session.record);
         gDataBlock = &block;
         ResetProgress();
     }

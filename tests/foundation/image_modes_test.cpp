@@ -4,6 +4,8 @@
 
 #include "foundation/plugin_session.h"
 
+using namespace testhost;
+
 namespace {
 
 struct ModeCase {

@@ -6,6 +6,8 @@
 
 #include "foundation/plugin_session.h"
 
+using namespace testhost;
+
 namespace {
 
 // The probe effect inverts; a run that rendered gives the inverse of the source.

@@ -10,6 +10,8 @@
 #include "foundation/plugin_session.h"
 #include "tests/common/test_files.h"
 
+using namespace testhost;
+
 namespace {
 // Property data as stored: integers little-endian, four-character codes as integers.
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {

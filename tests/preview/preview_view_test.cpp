@@ -8,9 +8,20 @@
 #include <algorithm>
 #include <windows.h>
 
+#include "dialog/preview_window.h"
 #include "host/preview_request.h"
 
 namespace {
+// Each 16-bit mode reaches the host's display routine as its 8-bit sibling (deep multichannel
+// 14 and 16-bit duotone 15 among them); the 8-bit modes as they are.
+TEST(PreviewPixelMap, SixteenBitModesAreDrawnAsTheirEightBitModes) {
+    const struct {
+        int32_t imageMode, mapMode;
+    } cases[] = {{10, 1}, {11, 3}, {12, 9}, {13, 4}, {14, 7}, {15, 8},
+                 {1, 1},  {3, 3},  {4, 4},  {7, 7},  {8, 8},  {9, 9}};
+    for (const auto& c : cases) EXPECT_EQ(PixelMapMode(c.imageMode), c.mapMode) << c.imageMode;
+}
+
 TEST(PreviewZoomSteps, OutFromHundredStopsAtSixPercent) {
     const char* expected[] = {"50%", "33%", "25%", "20%", "16%", "14%", "12%",
                               "11%", "10%", "9%",  "8%",  "7%",  "6%"};

@@ -7,6 +7,8 @@
 #include "effect/control_ids.h"
 #include "effect/control_table.h"
 
+using namespace testhost;
+
 Descriptor SettingsScript(const std::vector<ControlSetting>& settings) {
     std::vector<int32_t> values(kSettingsControlCount, 0);
     std::vector<bool> present(kSettingsControlCount, false);

@@ -11,6 +11,8 @@
 #include "tools/testhost/host_internal.h"
 #include "tests/common/test_files.h"
 
+using namespace testhost;
+
 namespace {
 
 HostImage NoiseImage(int32_t width, int32_t height, int32_t planes, int32_t depth) {
@@ -364,7 +366,7 @@ TEST(PluginPreview, RefusedRequestIsExplained) {
 
 void (*gSpoilDelivery)(FilterRecord&) = nullptr;
 AdvanceStateProc gHostAdvanceState = nullptr;
-OSErr HOSTAPI SpoilingAdvanceState() {
+OSErr TESTHOST_CALL SpoilingAdvanceState() {
     const OSErr result = gHostAdvanceState();
     if (gSpoilDelivery && gHostSession) gSpoilDelivery(gHostSession->record);
     return result;

@@ -9,6 +9,8 @@
 
 #include "tools/testhost/host_internal.h"
 
+using namespace testhost;
+
 namespace {
 HostImage Pattern(int32_t width, int32_t height, int32_t planes, int32_t depth) {
     HostImage image = HostImageMake(width, height, planes, depth);

@@ -13,6 +13,8 @@
 #include "tools/testhost/host_internal.h"
 #include "tools/testhost/message_box_reader.h"
 
+using namespace testhost;
+
 namespace {
 std::string TempPath(const char* name) {
     char folder[MAX_PATH];
@@ -323,7 +325,9 @@ std::atomic<int> gQuestionsToTheBox{0};
 
 LRESULT CALLBACK CountQuestions(int code, WPARAM wParam, LPARAM lParam) {
     const UINT message = reinterpret_cast<const CWPSTRUCT*>(lParam)->message;
-    if (code == HC_ACTION &&
+    // The box's own thread asks its windows for their texts too while it is busy (under load
+    // that can fall within a read); only what another thread sends counts.
+    if (code == HC_ACTION && InSendMessage() &&
         (message == STM_GETICON || message == WM_GETTEXT || message == WM_GETTEXTLENGTH))
         ++gQuestionsToTheBox;
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -7,6 +7,8 @@
 
 #include "tools/testhost/host_internal.h"
 
+using namespace testhost;
+
 namespace {
 struct FilterRun {
     FilterRun() {
@@ -107,7 +109,7 @@ struct RawPixelMap {
         Put(maskBytes + (k64 ? 24 : 16), description);
         Put(bytes + (k64 ? 56 : 44), static_cast<const void*>(maskBytes));
     }
-    const PixelMap* Map() const { return reinterpret_cast<const PixelMap*>(bytes); }
+    const PixelMapRecord* Map() const { return reinterpret_cast<const PixelMapRecord*>(bytes); }
 };
 
 struct MemoryCanvas {
@@ -143,7 +145,7 @@ TEST(HostSuites, DisplayPixelsReadsThePixelMapAsEditorsDo) {
             at[0] = uint8_t(40 * x + 10), at[1] = uint8_t(100 * y + 5), at[2] = 200;
         }
     const RawPixelMap interleaved(1, {10, 20, 12, 23}, 3, 12, 3, 1, pixels);
-    HostVRect area = {10, 21, 12, 23};
+    PixelMapRect area = {10, 21, 12, 23};
     ASSERT_EQ(run.r.displayPixels(interleaved.Map(), &area, 7, 5, canvas.dc), 0);
     for (int y = 0; y < 2; ++y)
         for (int x = 1; x < 3; ++x)
@@ -181,10 +183,27 @@ TEST(HostSuites, DisplayPixelsReadsThePixelMapAsEditorsDo) {
     EXPECT_EQ(GetPixel(canvas.dc, 1, 24), RGB(255, 255, 255));
     EXPECT_TRUE(run.host.log.displays.back().hadMask);
 
+    // CMYK comes with inverted planes (255 no ink): full cyan, then no ink at all; Lab with
+    // a and b around 128: black, then white.
+    const uint8_t cmyk[8] = {0, 255, 255, 255, 255, 255, 255, 255};
+    const RawPixelMap cmykMap(1, {0, 0, 1, 2}, 4, 8, 4, 1, cmyk);
+    area = {0, 0, 1, 2};
+    ASSERT_EQ(run.r.displayPixels(cmykMap.Map(), &area, 26, 0, canvas.dc), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 26), RGB(0, 255, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 26), RGB(255, 255, 255));
+    const uint8_t lab[6] = {0, 128, 128, 255, 128, 128};
+    const RawPixelMap labMap(1, {0, 0, 1, 2}, 9, 6, 3, 1, lab);
+    ASSERT_EQ(run.r.displayPixels(labMap.Map(), &area, 28, 0, canvas.dc), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 28), RGB(0, 0, 0));
+    const COLORREF white = GetPixel(canvas.dc, 1, 28);
+    EXPECT_GE(GetRValue(white), 250);
+    EXPECT_GE(GetGValue(white), 250);
+    EXPECT_GE(GetBValue(white), 250);
+
     struct Refused {
         const char* name;
         RawPixelMap map;
-        HostVRect area;
+        PixelMapRect area;
         OSErr result;
     };
     const Refused refused[] = {

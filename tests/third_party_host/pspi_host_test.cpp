@@ -19,6 +19,7 @@
 #include "tests/common/screen_capture.h"
 #include "tests/common/test_files.h"
 #include "tools/testhost/message_box_reader.h"
+#include "tests/third_party_host/pspi_host.h"
 #include "tools/testhost/test_host.h"
 
 namespace {
@@ -27,71 +28,9 @@ constexpr int kPreviewItem = 101;
 // The zoom buttons beside the zoom list: one step out, one step in, and 100%.
 constexpr int kZoomOut = 91, kZoomIn = 92, kZoom100 = 139;
 constexpr int kWaitMs = 60000;
-// pspiHost's answers.
-constexpr int kPspiOk = 0, kPspiCancelled = 5;
-constexpr int kPspiRgb = 2;
-
-using EnumCallback = void(__cdecl*)(const char* category, const char* name, const char* entryName,
-                                    const wchar_t* path);
-
-// The host's exports: extern "C", cdecl, undecorated in both builds.
-struct Pspi {
-    HMODULE module = nullptr;
-    const char*(__cdecl* version)() = nullptr;
-    int(__cdecl* setPath)(const wchar_t*) = nullptr;
-    int(__cdecl* enumerate)(EnumCallback, bool) = nullptr;
-    int(__cdecl* setImage)(int, int, int, void*, int, void*, int) = nullptr;
-    int(__cdecl* load)(const wchar_t*) = nullptr;
-    int(__cdecl* about)(HWND) = nullptr;
-    int(__cdecl* execute)(HWND) = nullptr;
-    int(__cdecl* releaseAll)() = nullptr;
-};
-
-std::wstring Wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
-std::string WindowsPath(const std::string& path) {
-    std::string native = path[0] == '/' ? "Z:" + path : path;
-    std::replace(native.begin(), native.end(), '/', '\\');
-    return native;
-}
-
-template <typename Proc>
-void Bind(HMODULE module, const char* name, Proc* proc) {
-    *proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-const Pspi& Host() {
-    static Pspi pspi = [] {
-        Pspi p;
-        const std::string dll =
-            SourceFile(std::string("tests/third_party_host/pspi/") +
-                       (sizeof(void*) == 8 ? "win64" : "win32") + "/pspiHost.dll");
-        p.module = LoadLibraryW(Wide(WindowsPath(dll)).c_str());
-        if (!p.module) return p;
-        Bind(p.module, "pspiGetVersion", &p.version);
-        Bind(p.module, "pspiSetPath", &p.setPath);
-        Bind(p.module, "pspiPlugInEnumerate", &p.enumerate);
-        Bind(p.module, "pspiSetImage", &p.setImage);
-        Bind(p.module, "pspiPlugInLoad", &p.load);
-        Bind(p.module, "pspiPlugInAbout", &p.about);
-        Bind(p.module, "pspiPlugInExecute", &p.execute);
-        Bind(p.module, "pspiReleaseAllImages", &p.releaseAll);
-        return p;
-    }();
-    return pspi;
-}
 
 std::string ArchName() {
     return sizeof(void*) == 8 ? "pspi64" : "pspi32";
-}
-
-// The editor's own window, the parent it hands the plug-in.
-HWND EditorWindow() {
-    static HWND window = CreateWindowExA(0, "STATIC", "pspiHost editor", WS_OVERLAPPEDWINDOW, 0, 0,
-                                         400, 300, nullptr, nullptr, nullptr, nullptr);
-    return window;
 }
 
 // The coffee photograph at twice its size, 8-bit RGB rows without padding.
@@ -371,7 +310,7 @@ class User {
   private:
     void CloseEverything() {
         for (HWND window : ShownTopLevelWindows()) {
-            if (window == EditorWindow()) continue;
+            if (window == PspiEditorWindow()) continue;
             if (MessageBoxRead(window, READ_WITHOUT_MESSAGES).isMessageBox)
                 PostMessageA(window, WM_COMMAND, IDNO, 0);
             else if (HWND cancel = ButtonCaptioned(window, "Cancel"))
@@ -390,7 +329,7 @@ void ExpectNoFailures(const User& user) {
 
 // The plug-in loaded into the host with the photograph set.
 void LoadPlugin(Photo& photo) {
-    const Pspi& pspi = Host();
+    const Pspi& pspi = PspiHost();
     ASSERT_NE(pspi.module, nullptr) << "pspiHost.dll did not load";
     ASSERT_EQ(pspi.load(Wide(WindowsPath(BinPlugin("Greyloom"))).c_str()), kPspiOk);
     ASSERT_EQ(pspi.setImage(kPspiRgb, photo.width, photo.height, photo.rgb.data(), photo.width * 3,
@@ -447,7 +386,7 @@ HostImage FilteredByTestHost(const Photo& photo, std::string* error) {
 // One run of the dialog in the host: the user's part on its own thread; the host's answer.
 int ExecuteWithUser(const std::function<void(User&)> act, std::vector<std::string>* failures) {
     User user(act);
-    const int result = Host().execute(EditorWindow());
+    const int result = PspiHost().execute(PspiEditorWindow());
     user.Join();
     *failures = user.failures();
     return result;
@@ -455,7 +394,7 @@ int ExecuteWithUser(const std::function<void(User&)> act, std::vector<std::strin
 }  // namespace
 
 TEST(PspiHost, ListsThePluginByItsPropertyList) {
-    const Pspi& pspi = Host();
+    const Pspi& pspi = PspiHost();
     ASSERT_NE(pspi.module, nullptr) << "pspiHost.dll did not load";
     EXPECT_STREQ(pspi.version(), "0.9");
     static std::vector<std::string> found;
@@ -483,7 +422,7 @@ TEST(PspiHost, ShowsTheAboutBox) {
         HWND about = nullptr;
         if (!WaitUntil([&] {
                 for (HWND window : ShownTopLevelWindows())
-                    if (window != EditorWindow()) about = window;
+                    if (window != PspiEditorWindow()) about = window;
                 return about != nullptr;
             })) {
             u.Fail("no about box");
@@ -496,7 +435,7 @@ TEST(PspiHost, ShowsTheAboutBox) {
         if (!WaitUntil([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 10000))
             u.Fail("a click did not close the about box");
     });
-    EXPECT_EQ(Host().about(EditorWindow()), kPspiOk);
+    EXPECT_EQ(PspiHost().about(PspiEditorWindow()), kPspiOk);
     user.Join();
     ExpectNoFailures(user);
 }
@@ -541,6 +480,30 @@ void ExpectRenderedAsTheTestHostRenders(const Photo& photo, const std::vector<ui
         << "the project's own host renders other pixels for the same settings";
 }
 
+// 100%, three steps out to 25%, back to 100% and one step in to 200%.
+const std::vector<ZoomClick> kZoomSteps = {{kZoom100, "100", 100}, {kZoomOut, "50", 50},
+                                           {kZoomOut, "33", 33},   {kZoomOut, "25", 25},
+                                           {kZoom100, "100", 100}, {kZoomIn, "200", 200}};
+
+// A later start of the skin the first start chose: no question, the preview at once, and
+// Cancel leaves the image as it was.
+void ExpectLaterStartPreviewsThenCancels(Photo& photo, const std::vector<uint8_t>& original,
+                                         const std::string& name) {
+    photo.rgb = original;
+    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
+    std::vector<std::string> failures;
+    const int cancelled = ExecuteWithUser(
+        [&](User& u) {
+            HWND dialog = u.WaitForDialog();
+            if (!dialog || !u.WaitForPreview(dialog, name)) return;
+            u.ClickUntilClosed(dialog, "Cancel");
+        },
+        &failures);
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    EXPECT_EQ(cancelled, kPspiCancelled);
+    EXPECT_EQ(photo.rgb, original) << "Cancel changed the image";
+}
+
 // A first start answered with the dark skin (the question's default), the preview looked at
 // from 25 % to 200 %, then OK: the photograph comes back in black and white, the pixels the
 // project's own host gives for the same settings. A later start shows the preview at once,
@@ -550,42 +513,19 @@ TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
     Photo photo = SamplePhoto();
     const std::vector<uint8_t> original = photo.rgb;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    // 100%, three steps out to 25%, back to 100% and one step in to 200%.
-    const int result = FirstStartThroughZooms(IDYES, ArchName() + "_dark_first_start",
-                                              {{kZoom100, "100", 100},
-                                               {kZoomOut, "50", 50},
-                                               {kZoomOut, "33", 33},
-                                               {kZoomOut, "25", 25},
-                                               {kZoom100, "100", 100},
-                                               {kZoomIn, "200", 200}});
-    ASSERT_EQ(result, kPspiOk);
+    ASSERT_EQ(FirstStartThroughZooms(IDYES, ArchName() + "_dark_first_start", kZoomSteps), kPspiOk);
     ExpectRenderedAsTheTestHostRenders(photo, original);
-
-    // A later start: no question, the preview at once, and Cancel.
-    photo.rgb = original;
-    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    std::vector<std::string> failures;
-    const int cancelled = ExecuteWithUser(
-        [](User& u) {
-            HWND dialog = u.WaitForDialog();
-            if (!dialog || !u.WaitForPreview(dialog, ArchName() + "_dark_later_start")) return;
-            u.ClickUntilClosed(dialog, "Cancel");
-        },
-        &failures);
-    for (const std::string& failure : failures) ADD_FAILURE() << failure;
-    EXPECT_EQ(cancelled, kPspiCancelled);
-    EXPECT_EQ(photo.rgb, original) << "Cancel changed the image";
+    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_dark_later_start");
 }
 
-// A first start answered No keeps the light skin; its preview shows, and OK renders the same
-// black-and-white photograph.
-TEST(PspiHost, LightFirstStartPreviewsAndRenders) {
+// A first start answered No keeps the light skin: the same preview from 25 % to 200 %, the
+// same black-and-white rendering, and a later start in the light skin.
+TEST(PspiHost, LightFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
     ForgetTheUser();
     Photo photo = SamplePhoto();
     const std::vector<uint8_t> original = photo.rgb;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    const int result = FirstStartThroughZooms(IDNO, ArchName() + "_light_first_start",
-                                              {{kZoom100, "100", 100}, {kZoomOut, "50", 50}});
-    ASSERT_EQ(result, kPspiOk);
+    ASSERT_EQ(FirstStartThroughZooms(IDNO, ArchName() + "_light_first_start", kZoomSteps), kPspiOk);
     ExpectRenderedAsTheTestHostRenders(photo, original);
+    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_light_later_start");
 }

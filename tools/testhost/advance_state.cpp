@@ -20,6 +20,8 @@
 
 #include "tools/testhost/host_internal.h"
 
+using namespace testhost;
+
 namespace {
 // What a plug-in that asked for no padding finds outside the image.
 constexpr uint8_t kUnpaddedFill = 0xA5;
@@ -377,7 +379,7 @@ OSErr HostDeliverRects(HostSession& session) {
     return result;
 }
 
-OSErr HOSTAPI HostAdvanceStateProc() {
+OSErr TESTHOST_CALL HostAdvanceStateProc() {
     HostSession* session = gHostSession;
     if (!session) return HOST_BAD_PARAMETERS;
     HostMaybeFault(*session, CALLBACK_ADVANCE_STATE, ++session->advanceCalls);

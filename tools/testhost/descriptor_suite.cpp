@@ -14,6 +14,8 @@
 
 #include "tools/testhost/host_internal.h"
 
+using namespace testhost;
+
 namespace {
 constexpr uint32_t kHandleFormat = 0x53444C47;  // "GLDS"
 constexpr OSErr kWrongType = -1703;
@@ -64,7 +66,7 @@ const DescriptorItem* Current(ReadDescriptorRef token, DescriptorType type) {
     return reader->current;
 }
 
-ReadDescriptorRef HOSTAPI OpenRead(HostHandle descriptor, DescriptorKeyIDArray) {
+ReadDescriptorRef TESTHOST_CALL OpenRead(HostHandle descriptor, DescriptorKeyIDArray) {
     HostSession* session = gHostSession;
     if (!session || !descriptor) return nullptr;
     auto* reader = new DescriptorReader;
@@ -75,7 +77,7 @@ ReadDescriptorRef HOSTAPI OpenRead(HostHandle descriptor, DescriptorKeyIDArray) 
     return reader;
 }
 
-OSErr HOSTAPI CloseRead(ReadDescriptorRef token) {
+OSErr TESTHOST_CALL CloseRead(ReadDescriptorRef token) {
     auto* reader = static_cast<DescriptorReader*>(token);
     if (!reader) return HOST_BAD_PARAMETERS;
     OSErr error = reader->error;
@@ -83,8 +85,8 @@ OSErr HOSTAPI CloseRead(ReadDescriptorRef token) {
     return error;
 }
 
-HostBoolean HOSTAPI GetKey(ReadDescriptorRef token, DescriptorKeyID* key, DescriptorType* type,
-                           int32_t* flags) {
+HostBoolean TESTHOST_CALL GetKey(ReadDescriptorRef token, DescriptorKeyID* key,
+                                 DescriptorType* type, int32_t* flags) {
     auto* reader = static_cast<DescriptorReader*>(token);
     if (!reader || reader->next >= reader->items.size()) return 0;
     reader->current = &reader->items[reader->next++];
@@ -94,7 +96,7 @@ HostBoolean HOSTAPI GetKey(ReadDescriptorRef token, DescriptorKeyID* key, Descri
     return 1;
 }
 
-OSErr HOSTAPI GetInteger(ReadDescriptorRef token, int32_t* value) {
+OSErr TESTHOST_CALL GetInteger(ReadDescriptorRef token, int32_t* value) {
     const DescriptorItem* item = Current(token, DESC_TYPE_INTEGER);
     if (!item)
         return token ? static_cast<DescriptorReader*>(token)->error : OSErr(HOST_BAD_PARAMETERS);
@@ -102,7 +104,7 @@ OSErr HOSTAPI GetInteger(ReadDescriptorRef token, int32_t* value) {
     return 0;
 }
 
-OSErr HOSTAPI GetFloat(ReadDescriptorRef token, void* value) {
+OSErr TESTHOST_CALL GetFloat(ReadDescriptorRef token, void* value) {
     const DescriptorItem* item = Current(token, DESC_TYPE_FLOAT);
     if (!item)
         return token ? static_cast<DescriptorReader*>(token)->error : OSErr(HOST_BAD_PARAMETERS);
@@ -110,7 +112,7 @@ OSErr HOSTAPI GetFloat(ReadDescriptorRef token, void* value) {
     return 0;
 }
 
-OSErr HOSTAPI GetBoolean(ReadDescriptorRef token, void* value) {
+OSErr TESTHOST_CALL GetBoolean(ReadDescriptorRef token, void* value) {
     const DescriptorItem* item = Current(token, DESC_TYPE_BOOLEAN);
     if (!item)
         return token ? static_cast<DescriptorReader*>(token)->error : OSErr(HOST_BAD_PARAMETERS);
@@ -118,7 +120,7 @@ OSErr HOSTAPI GetBoolean(ReadDescriptorRef token, void* value) {
     return 0;
 }
 
-OSErr HOSTAPI GetText(ReadDescriptorRef token, HostHandle* text) {
+OSErr TESTHOST_CALL GetText(ReadDescriptorRef token, HostHandle* text) {
     const DescriptorItem* item = Current(token, DESC_TYPE_TEXT);
     if (!item)
         return token ? static_cast<DescriptorReader*>(token)->error : OSErr(HOST_BAD_PARAMETERS);
@@ -129,7 +131,7 @@ OSErr HOSTAPI GetText(ReadDescriptorRef token, HostHandle* text) {
 }
 
 // Into a length-prefixed string of at most 255 characters.
-OSErr HOSTAPI GetString(ReadDescriptorRef token, void* value) {
+OSErr TESTHOST_CALL GetString(ReadDescriptorRef token, void* value) {
     const DescriptorItem* item = Current(token, DESC_TYPE_TEXT);
     if (!item)
         return token ? static_cast<DescriptorReader*>(token)->error : OSErr(HOST_BAD_PARAMETERS);
@@ -141,16 +143,16 @@ OSErr HOSTAPI GetString(ReadDescriptorRef token, void* value) {
     return 0;
 }
 
-OSErr HOSTAPI UnsupportedRead(ReadDescriptorRef token, void*) {
+OSErr TESTHOST_CALL UnsupportedRead(ReadDescriptorRef token, void*) {
     if (auto* reader = static_cast<DescriptorReader*>(token)) reader->error = kUnsupported;
     return kUnsupported;
 }
 
-WriteDescriptorRef HOSTAPI OpenWrite() {
+WriteDescriptorRef TESTHOST_CALL OpenWrite() {
     return new DescriptorWriter;
 }
 
-OSErr HOSTAPI CloseWrite(WriteDescriptorRef token, HostHandle* descriptor) {
+OSErr TESTHOST_CALL CloseWrite(WriteDescriptorRef token, HostHandle* descriptor) {
     auto* writer = static_cast<DescriptorWriter*>(token);
     if (!writer) return HOST_BAD_PARAMETERS;
     OSErr result = 0;
@@ -169,26 +171,26 @@ OSErr Put(WriteDescriptorRef token, DescriptorItem item) {
     return 0;
 }
 
-OSErr HOSTAPI PutInteger(WriteDescriptorRef token, DescriptorKeyID key, int32_t value) {
+OSErr TESTHOST_CALL PutInteger(WriteDescriptorRef token, DescriptorKeyID key, int32_t value) {
     DescriptorItem item = MakeItem(key, DESC_TYPE_INTEGER);
     item.integer = value;
     return Put(token, item);
 }
 
-OSErr HOSTAPI PutFloat(WriteDescriptorRef token, DescriptorKeyID key, const void* value) {
+OSErr TESTHOST_CALL PutFloat(WriteDescriptorRef token, DescriptorKeyID key, const void* value) {
     if (!value) return HOST_BAD_PARAMETERS;
     DescriptorItem item = MakeItem(key, DESC_TYPE_FLOAT);
     item.number = *static_cast<const double*>(value);
     return Put(token, item);
 }
 
-OSErr HOSTAPI PutBoolean(WriteDescriptorRef token, DescriptorKeyID key, HostBoolean value) {
+OSErr TESTHOST_CALL PutBoolean(WriteDescriptorRef token, DescriptorKeyID key, HostBoolean value) {
     DescriptorItem item = MakeItem(key, DESC_TYPE_BOOLEAN);
     item.integer = value ? 1 : 0;
     return Put(token, item);
 }
 
-OSErr HOSTAPI PutText(WriteDescriptorRef token, DescriptorKeyID key, HostHandle text) {
+OSErr TESTHOST_CALL PutText(WriteDescriptorRef token, DescriptorKeyID key, HostHandle text) {
     HostHandleRecord* record = gHostSession ? HostHandleLookup(*gHostSession, text) : nullptr;
     if (!record) return HOST_MISSING_HANDLE;
     DescriptorItem item = MakeItem(key, DESC_TYPE_TEXT);
@@ -196,7 +198,7 @@ OSErr HOSTAPI PutText(WriteDescriptorRef token, DescriptorKeyID key, HostHandle 
     return Put(token, item);
 }
 
-OSErr HOSTAPI PutString(WriteDescriptorRef token, DescriptorKeyID key, const void* value) {
+OSErr TESTHOST_CALL PutString(WriteDescriptorRef token, DescriptorKeyID key, const void* value) {
     if (!value) return HOST_BAD_PARAMETERS;
     const auto* text = static_cast<const uint8_t*>(value);
     DescriptorItem item = MakeItem(key, DESC_TYPE_TEXT);
@@ -204,7 +206,7 @@ OSErr HOSTAPI PutString(WriteDescriptorRef token, DescriptorKeyID key, const voi
     return Put(token, item);
 }
 
-OSErr HOSTAPI UnsupportedWrite(WriteDescriptorRef, DescriptorKeyID, const void*) {
+OSErr TESTHOST_CALL UnsupportedWrite(WriteDescriptorRef, DescriptorKeyID, const void*) {
     return kUnsupported;
 }
 

@@ -2,87 +2,92 @@
 // host's own description of the map, never through the plug-in's headers, so that a plug-in
 // that misdescribes its pixels fails here as it would in an editor.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "dialog/bitmap_info.h"
 #include "tools/testhost/host_internal.h"
 
-namespace {
-// The map as editors read it: natural alignment on both architectures.
-struct MapRect {
-    int32_t top, left, bottom, right;
-};
-struct MapMask {
-    const MapMask* next;
-    const uint8_t* maskData;
-    int32_t rowBytes;
-    int32_t colBytes;
-    int32_t maskDescription;
-};
-struct PixelMapRecord {
-    int32_t version;
-    MapRect bounds;
-    int32_t imageMode;
-    int32_t rowBytes;
-    int32_t colBytes;
-    int32_t planeBytes;
-    const uint8_t* baseAddr;
-    const void* mat;       // read from version 1 on
-    const MapMask* masks;  // read from version 1 on
-    int32_t maskPhaseRow, maskPhaseCol;
-};
-#if defined(_WIN64)
-static_assert(offsetof(PixelMapRecord, bounds) == 4 && offsetof(PixelMapRecord, imageMode) == 20);
-static_assert(offsetof(PixelMapRecord, rowBytes) == 24 && offsetof(PixelMapRecord, colBytes) == 28);
-static_assert(offsetof(PixelMapRecord, planeBytes) == 32);
-static_assert(offsetof(PixelMapRecord, baseAddr) == 40 && offsetof(PixelMapRecord, mat) == 48);
-static_assert(offsetof(PixelMapRecord, masks) == 56);
-static_assert(offsetof(PixelMapRecord, maskPhaseRow) == 64);
-static_assert(offsetof(PixelMapRecord, maskPhaseCol) == 68 && sizeof(PixelMapRecord) == 72);
-static_assert(offsetof(MapMask, maskData) == 8 && offsetof(MapMask, rowBytes) == 16);
-static_assert(offsetof(MapMask, colBytes) == 20 && offsetof(MapMask, maskDescription) == 24);
-static_assert(sizeof(MapMask) == 32);
-#else
-static_assert(offsetof(PixelMapRecord, bounds) == 4 && offsetof(PixelMapRecord, imageMode) == 20);
-static_assert(offsetof(PixelMapRecord, rowBytes) == 24 && offsetof(PixelMapRecord, colBytes) == 28);
-static_assert(offsetof(PixelMapRecord, planeBytes) == 32);
-static_assert(offsetof(PixelMapRecord, baseAddr) == 36 && offsetof(PixelMapRecord, mat) == 40);
-static_assert(offsetof(PixelMapRecord, masks) == 44);
-static_assert(offsetof(PixelMapRecord, maskPhaseRow) == 48);
-static_assert(offsetof(PixelMapRecord, maskPhaseCol) == 52 && sizeof(PixelMapRecord) == 56);
-static_assert(offsetof(MapMask, maskData) == 4 && offsetof(MapMask, rowBytes) == 8);
-static_assert(offsetof(MapMask, colBytes) == 12 && offsetof(MapMask, maskDescription) == 16);
-static_assert(sizeof(MapMask) == 20);
-#endif
-static_assert(sizeof(MapRect) == 16);
+using namespace testhost;
 
-constexpr int32_t kMapModeGray = 1;
-constexpr int32_t kMapModeRgb = 3;
-constexpr int32_t kMaskSimple = 0;
+namespace {
 constexpr int32_t kHighestMapVersion = 2;
 // Transparent parts are drawn over a checkerboard of these squares, as editors show them.
 constexpr int32_t kCheckerSquare = 8;
 constexpr uint32_t kCheckerLight = 0xFFFFFF, kCheckerDark = 0xCCCCCC;
 
-bool Inside(const MapRect& inner, const MapRect& outer) {
+// Planes of the 8-bit modes a host draws; 0 for the modes it cannot.
+int32_t MapPlanes(int32_t imageMode) {
+    switch (imageMode) {
+        case IMAGE_MODE_GRAY:
+            return 1;
+        case IMAGE_MODE_RGB:
+        case IMAGE_MODE_LAB:
+            return 3;
+        case IMAGE_MODE_CMYK:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+uint32_t Clamp8(double value) {
+    return uint32_t(std::clamp(std::lround(value), 0l, 255l));
+}
+
+// Lab as 8-bit samples (L 0..255 for 0..100, a and b 128 for 0) to sRGB under D65: enough to
+// see the picture, not a colour-managed conversion.
+uint32_t LabToScreen(uint32_t l8, uint32_t a8, uint32_t b8) {
+    const double l = l8 * 100.0 / 255, a = double(a8) - 128, b = double(b8) - 128;
+    const double fy = (l + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
+    const auto inverse = [](double f) {
+        return f > 6.0 / 29 ? f * f * f : (f - 4.0 / 29) * 108.0 / 841;
+    };
+    const double x = 0.9505 * inverse(fx), y = inverse(fy), z = 1.089 * inverse(fz);
+    const auto gamma = [](double c) {
+        c = std::clamp(c, 0.0, 1.0);
+        return 255 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+    };
+    const double r = 3.2406 * x - 1.5372 * y - 0.4986 * z;
+    const double g = -0.9689 * x + 1.8758 * y + 0.0415 * z;
+    const double bl = 0.0557 * x - 0.2040 * y + 1.0570 * z;
+    return Clamp8(gamma(r)) << 16 | Clamp8(gamma(g)) << 8 | Clamp8(gamma(bl));
+}
+
+// One pixel of the map as a 0xRRGGBB screen colour.
+uint32_t ScreenColour(const uint8_t* sample, int32_t planeBytes, int32_t imageMode) {
+    const uint32_t first = sample[0];
+    if (imageMode == IMAGE_MODE_GRAY) return first << 16 | first << 8 | first;
+    const uint32_t second = sample[planeBytes], third = sample[2 * planeBytes];
+    if (imageMode == IMAGE_MODE_LAB) return LabToScreen(first, second, third);
+    if (imageMode == IMAGE_MODE_CMYK) {
+        // The planes come inverted, as hosts keep them: 255 is no ink. Black darkens each.
+        const uint32_t black = sample[3 * planeBytes];
+        return (first * black + 127) / 255 << 16 | (second * black + 127) / 255 << 8 |
+               (third * black + 127) / 255;
+    }
+    return first << 16 | second << 8 | third;
+}
+
+bool Inside(const PixelMapRect& inner, const PixelMapRect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
 }
 
 // What is wrong with a map this host cannot draw; empty when it can.
-std::string MapFault(const PixelMapRecord& map, const MapRect& area) {
+std::string MapFault(const PixelMapRecord& map, const PixelMapRect& area) {
     if (map.version < 0 || map.version > kHighestMapVersion)
         return "pixel map version " + std::to_string(map.version);
-    if (map.imageMode != kMapModeGray && map.imageMode != kMapModeRgb)
+    if (MapPlanes(map.imageMode) == 0)
         return "pixel map image mode " + std::to_string(map.imageMode);
     if (!map.baseAddr) return "pixel map without pixels";
     if (map.planeBytes < 0 || map.colBytes < 0) return "pixel map with negative strides";
     if (!Inside(area, map.bounds)) return "source rectangle beyond the pixel map's bounds";
     if (map.version >= 1 && map.masks) {
         if (!map.masks->maskData) return "pixel mask without data";
-        if (map.masks->maskDescription != kMaskSimple)
+        if (map.masks->maskDescription != PIXEL_MASK_SIMPLE)
             return "pixel mask description " + std::to_string(map.masks->maskDescription);
     }
     return "";
@@ -97,13 +102,13 @@ uint32_t Blend(uint32_t over, uint32_t under, uint32_t alpha) {
     return out;
 }
 
-OSErr HOSTAPI DisplayPixels(const PixelMapRecord* map, const MapRect* area, int32_t dstRow,
-                            int32_t dstCol, void* platformContext) {
+OSErr TESTHOST_CALL DisplayPixels(const PixelMapRecord* map, const PixelMapRect* area,
+                                  int32_t dstRow, int32_t dstCol, void* platformContext) {
     HostSession* session = gHostSession;
     if (!session) return HOST_BAD_PARAMETERS;
     HostMaybeFault(*session, CALLBACK_DISPLAY_PIXELS, ++session->displayCalls);
     if (!map || !area) return HOST_BAD_PARAMETERS;
-    const MapMask* mask = map->version >= 1 ? map->masks : nullptr;
+    const PixelMapMask* mask = map->version >= 1 ? map->masks : nullptr;
     session->log.displays.push_back(
         {{area->top, area->left, area->bottom, area->right},
          {map->bounds.top, map->bounds.left, map->bounds.bottom, map->bounds.right},
@@ -118,9 +123,7 @@ OSErr HOSTAPI DisplayPixels(const PixelMapRecord* map, const MapRect* area, int3
     const std::string fault = MapFault(*map, *area);
     if (!fault.empty()) {
         HostNote(*session, "displayPixels refused: " + fault);
-        return map->imageMode != kMapModeGray && map->imageMode != kMapModeRgb
-                   ? OSErr(HOST_BAD_MODE)
-                   : OSErr(HOST_BAD_PARAMETERS);
+        return MapPlanes(map->imageMode) == 0 ? OSErr(HOST_BAD_MODE) : OSErr(HOST_BAD_PARAMETERS);
     }
     const int32_t width = area->right - area->left, height = area->bottom - area->top;
     if (!platformContext || width <= 0 || height <= 0) return 0;
@@ -129,7 +132,6 @@ OSErr HOSTAPI DisplayPixels(const PixelMapRecord* map, const MapRect* area, int3
     // call to the next (the host calls from one thread).
     static thread_local std::vector<uint32_t> pixels;
     pixels.resize(size_t(width) * height);
-    const bool grey = map->imageMode == kMapModeGray;
     for (int32_t y = 0; y < height; ++y) {
         const int64_t row = area->top + y - map->bounds.top;
         uint32_t* out = pixels.data() + size_t(y) * width;
@@ -139,17 +141,20 @@ OSErr HOSTAPI DisplayPixels(const PixelMapRecord* map, const MapRect* area, int3
                                             int64_t(area->left - map->bounds.left) * mask->colBytes
                                       : nullptr;
         for (int32_t x = 0; x < width; ++x, sample += map->colBytes) {
-            const uint32_t r = sample[0];
-            const uint32_t g = grey ? r : sample[map->planeBytes];
-            const uint32_t b = grey ? r : sample[2 * map->planeBytes];
-            out[x] = r << 16 | g << 8 | b;
+            out[x] = ScreenColour(sample, map->planeBytes, map->imageMode);
             if (!opacity) continue;
             const bool light = ((dstCol + x) / kCheckerSquare + (dstRow + y) / kCheckerSquare) % 2;
             out[x] = Blend(out[x], light ? kCheckerLight : kCheckerDark,
                            opacity[int64_t(x) * mask->colBytes]);
         }
     }
-    const BITMAPINFO info = TopDownBitmapInfo32(width, height);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(static_cast<HDC>(platformContext), dstCol, dstRow, DWORD(width),
                       DWORD(height), 0, 0, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
     return 0;
@@ -157,9 +162,5 @@ OSErr HOSTAPI DisplayPixels(const PixelMapRecord* map, const MapRect* area, int3
 }  // namespace
 
 void HostInstallDisplayPixels(HostSession& session) {
-    // The record's type for the routine comes from the plug-in's headers; this host's routine
-    // has its own, which the call shares at the machine level.
-    session.record.displayPixels = session.options.noDisplayPixels
-                                       ? nullptr
-                                       : reinterpret_cast<DisplayPixelsProc>(DisplayPixels);
+    session.record.displayPixels = session.options.noDisplayPixels ? nullptr : DisplayPixels;
 }

@@ -9,6 +9,8 @@
 
 #include "tools/testhost/host_internal.h"
 
+using namespace testhost;
+
 namespace {
 const char kUsage[] =
     "usage: GreyloomHost [options]\n"

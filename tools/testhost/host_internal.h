@@ -5,7 +5,7 @@
 
 #include "tools/testhost/test_host.h"
 
-inline bool HostRectEmpty(const HostRect& rect) {
+inline bool HostRectEmpty(const testhost::HostRect& rect) {
     return rect.bottom <= rect.top || rect.right <= rect.left;
 }
 
@@ -16,13 +16,13 @@ void HostReleaseBuffersAndHandles(HostSession& session);
 void HostInstallDisplayPixels(HostSession& session);
 // Raises the configured fault when callback `where` is on its fatal call.
 void HostMaybeFault(HostSession& session, HostCallback where, int32_t callNumber);
-std::string HostFourCCText(OSType code);
+std::string HostFourCCText(testhost::OSType code);
 
 // Pixel delivery (advance_state.cpp).
-OSErr HOSTAPI HostAdvanceStateProc();
+testhost::OSErr TESTHOST_CALL HostAdvanceStateProc();
 // Writes back the output buffer of the last request, then delivers buffers for the record's
 // current rectangles. What advanceState does, and what the host does before "continue".
-OSErr HostDeliverRects(HostSession& session);
+testhost::OSErr HostDeliverRects(HostSession& session);
 // Writes the last output buffer back into the working image and takes all buffers away from
 // the plug-in (their storage stays for the next run).
 void HostCommitAndRelease(HostSession& session);
@@ -32,8 +32,9 @@ HostImage HostComposeResult(const HostSession& session);
 
 // Scripting descriptors (descriptor_suite.cpp).
 void HostInstallDescriptorProcs(HostSession& session);
-HostHandle DescriptorToHandle(HostSession& session, const Descriptor& descriptor);
-bool DescriptorFromHandle(HostSession& session, HostHandle handle, Descriptor* descriptor);
+testhost::HostHandle DescriptorToHandle(HostSession& session, const Descriptor& descriptor);
+bool DescriptorFromHandle(HostSession& session, testhost::HostHandle handle,
+                          Descriptor* descriptor);
 
 // Message-box watcher (message_box_watcher.cpp).
 void WatcherAttachThread(HostSession& session);

@@ -5,6 +5,8 @@
 
 #include "tools/testhost/host_internal.h"
 
+using namespace testhost;
+
 HostSession* gHostSession = nullptr;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "tools/testhost/host_internal.h"
 #include "tools/testhost/raise_fault.h"
 
+using namespace testhost;
+
 namespace {
 constexpr uint32_t kHandleTag = 0x48545348;  // "HSTH"
 constexpr OSErr kPropertyUndefined = -30901;
@@ -36,7 +38,7 @@ __attribute__((noinline)) void RaiseFault(HostFault fault) {
 
 // --- Abort and progress ----------------------------------------------------------------
 
-HostBoolean HOSTAPI AbortCallback() {
+HostBoolean TESTHOST_CALL AbortCallback() {
     HostSession* session = gHostSession;
     if (!session) return 0;
     const int32_t calls = ++session->log.abortCalls;
@@ -45,7 +47,7 @@ HostBoolean HOSTAPI AbortCallback() {
     return limit >= 0 && calls > limit;
 }
 
-void HOSTAPI ProgressCallback(int32_t done, int32_t total) {
+void TESTHOST_CALL ProgressCallback(int32_t done, int32_t total) {
     HostSession* session = gHostSession;
     if (!session) return;
     HostMaybeFault(*session, CALLBACK_PROGRESS, ++session->progressCalls);
@@ -60,7 +62,7 @@ int64_t BufferBytesInUse(const HostSession& session) {
     return total;
 }
 
-OSErr HOSTAPI AllocateBuffer(int32_t size, void** bufferId) {
+OSErr TESTHOST_CALL AllocateBuffer(int32_t size, void** bufferId) {
     HostSession* session = gHostSession;
     if (!bufferId) return HOST_BAD_PARAMETERS;
     *bufferId = nullptr;
@@ -86,25 +88,25 @@ HostBuffer* FindBuffer(void* bufferId) {
     return &found->second;
 }
 
-void* HOSTAPI LockBuffer(void* bufferId, HostBoolean) {
+void* TESTHOST_CALL LockBuffer(void* bufferId, HostBoolean) {
     HostBuffer* buffer = FindBuffer(bufferId);
     if (!buffer) return nullptr;
     ++buffer->lockCount;
     return buffer->bytes.data();
 }
 
-void HOSTAPI UnlockBuffer(void* bufferId) {
+void TESTHOST_CALL UnlockBuffer(void* bufferId) {
     if (HostBuffer* buffer = FindBuffer(bufferId))
         if (buffer->lockCount > 0) --buffer->lockCount;
 }
 
-void HOSTAPI FreeBuffer(void* bufferId) {
+void TESTHOST_CALL FreeBuffer(void* bufferId) {
     if (!FindBuffer(bufferId)) return;
     gHostSession->buffers.erase(bufferId);
     --gHostSession->log.buffersLive;
 }
 
-int32_t HOSTAPI BufferSpace() {
+int32_t TESTHOST_CALL BufferSpace() {
     HostSession* session = gHostSession;
     if (!session) return 0;
     int64_t left = session->options.bufferSpace - BufferBytesInUse(*session);
@@ -122,21 +124,21 @@ HostHandleRecord* CheckedHandle(HostHandle handle, const char* what) {
     return record;
 }
 
-HostHandle HOSTAPI NewHandle(int32_t size) {
+HostHandle TESTHOST_CALL NewHandle(int32_t size) {
     return gHostSession && size >= 0 ? HostNewHandle(*gHostSession, size) : nullptr;
 }
 
-void HOSTAPI DisposeHandle(HostHandle handle) {
+void TESTHOST_CALL DisposeHandle(HostHandle handle) {
     if (CheckedHandle(handle, "dispose")) HostDisposeHandleRecord(*gHostSession, handle);
 }
 
-int32_t HOSTAPI GetHandleSize(HostHandle handle) {
+int32_t TESTHOST_CALL GetHandleSize(HostHandle handle) {
     HostHandleRecord* record = CheckedHandle(handle, "size");
     if (!record || gHostSession->options.handleSizeZero) return 0;
     return record->size;
 }
 
-OSErr HOSTAPI SetHandleSize(HostHandle handle, int32_t newSize) {
+OSErr TESTHOST_CALL SetHandleSize(HostHandle handle, int32_t newSize) {
     HostHandleRecord* record = CheckedHandle(handle, "resize");
     if (!record) return HOST_MISSING_HANDLE;
     if (newSize < 0) return HOST_BAD_PARAMETERS;
@@ -149,19 +151,19 @@ OSErr HOSTAPI SetHandleSize(HostHandle handle, int32_t newSize) {
     return 0;
 }
 
-void* HOSTAPI LockHandle(HostHandle handle, HostBoolean) {
+void* TESTHOST_CALL LockHandle(HostHandle handle, HostBoolean) {
     HostHandleRecord* record = CheckedHandle(handle, "lock");
     if (!record) return nullptr;
     ++record->lockCount;
     return record->data;
 }
 
-void HOSTAPI UnlockHandle(HostHandle handle) {
+void TESTHOST_CALL UnlockHandle(HostHandle handle) {
     HostHandleRecord* record = CheckedHandle(handle, "unlock");
     if (record && record->lockCount > 0) --record->lockCount;
 }
 
-void HOSTAPI RecoverSpace(int32_t) {}
+void TESTHOST_CALL RecoverSpace(int32_t) {}
 
 // --- Properties --------------------------------------------------------------------------------
 
@@ -196,19 +198,19 @@ OSErr AnswerProperty(bool viaSuite, OSType signature, OSType key, int32_t index,
     return result;
 }
 
-OSErr HOSTAPI GetPropertyFromSuite(OSType signature, OSType key, int32_t index, intptr_t* simple,
-                                   HostHandle* complex) {
+OSErr TESTHOST_CALL GetPropertyFromSuite(OSType signature, OSType key, int32_t index,
+                                         intptr_t* simple, HostHandle* complex) {
     return AnswerProperty(true, signature, key, index, simple, complex);
 }
 
 // The filter record's older property callback.
-OSErr HOSTAPI GetPropertyFromRecord(OSType signature, OSType key, int32_t index, intptr_t* simple,
-                                    HostHandle* complex) {
+OSErr TESTHOST_CALL GetPropertyFromRecord(OSType signature, OSType key, int32_t index,
+                                          intptr_t* simple, HostHandle* complex) {
     return AnswerProperty(false, signature, key, index, simple, complex);
 }
 
-OSErr HOSTAPI SetProperty(OSType signature, OSType key, int32_t index, intptr_t simple,
-                          HostHandle) {
+OSErr TESTHOST_CALL SetProperty(OSType signature, OSType key, int32_t index, intptr_t simple,
+                                HostHandle) {
     HostSession* session = gHostSession;
     if (!session) return kPropertyUndefined;
     OSErr result = signature == FourCC("8BIM") ? 0 : kWrongSignature;
@@ -387,7 +389,7 @@ bool FromRgb(int16_t space, const Rgb& c, int16_t out[4]) {
     return true;
 }
 
-OSErr HOSTAPI ColorServices(ColorServicesInfo* info) {
+OSErr TESTHOST_CALL ColorServices(ColorServicesInfo* info) {
     HostSession* session = gHostSession;
     if (!session || !info) return kBadColorRequest;
     ColorRequest request = {info->selector, info->sourceSpace, info->resultSpace, {}, {}, 0};

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+using namespace testhost;
+
 namespace {
 constexpr OSType kVendor = FourCC("8BIM");
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/host_api.h"
+#include "tools/testhost/host_records.h"
 
 struct PiplProperty {
-    OSType vendor;
-    OSType key;
+    testhost::OSType vendor;
+    testhost::OSType key;
     int32_t id;
     std::vector<uint8_t> data;  // as long as the stored length says
 };
@@ -27,7 +27,7 @@ struct FilterCaseInfo {
 
 struct PiplInfo {
     std::vector<PiplProperty> properties;
-    OSType kind = 0;
+    testhost::OSType kind = 0;
     std::string name;       // menu name
     std::string category;   // menu category
     uint32_t version = 0;   // interface version, major in the high 16 bits
@@ -40,7 +40,7 @@ struct PiplInfo {
 };
 
 // The property key naming the entry point on this architecture ("8664" or "wx86").
-OSType PiplEntryKey();
+testhost::OSType PiplEntryKey();
 
 // Parses a property list. lengthsAsStored reads each property's length as already padded
 // to four bytes (as some hosts do); otherwise the padding is added. Returns false with a
@@ -56,4 +56,4 @@ bool PiplReadModule(HMODULE module, bool lengthsAsStored, PiplInfo* info, std::s
 // Image modes named by an enable condition such as "in (PSHOP_ImageMode, RGBMode)"; false when
 // the condition cannot be read.
 bool PiplParseEnableCondition(const std::string& condition, uint32_t* modes);
-const PiplProperty* PiplFind(const PiplInfo& info, OSType key);
+const PiplProperty* PiplFind(const PiplInfo& info, testhost::OSType key);

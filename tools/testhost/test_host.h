@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host_api.h"
+#include "tools/testhost/host_records.h"
 #include "tools/testhost/host_image.h"
 #include "tools/testhost/pipl_reader.h"
 
@@ -79,12 +79,12 @@ struct HostOptions {
     std::optional<int16_t> announcedImageMode;
 
     // --- Host identity and document ---------------------------------------------------------
-    OSType hostSignature = FourCC("8BIM");
+    testhost::OSType hostSignature = testhost::FourCC("8BIM");
     std::string documentTitle = "Untitled-1";
-    std::map<OSType, intptr_t> simpleProperties;  // answered besides "titl" and "plip"
-    bool playInProgress = false;                  // value of the "plip" property
-    HostRGBColor background = {0xFFFF, 0xFFFF, 0xFFFF};
-    HostRGBColor foreground = {0, 0, 0};
+    std::map<testhost::OSType, intptr_t> simpleProperties;  // answered besides "titl" and "plip"
+    bool playInProgress = false;                            // value of the "plip" property
+    testhost::HostRGBColor background = {0xFFFF, 0xFFFF, 0xFFFF};
+    testhost::HostRGBColor foreground = {0, 0, 0};
     bool preserveTransparency = false;  // filter cases 6 and 7 instead of 4 and 5
     int32_t maxSpace = 0x40000000;
     int32_t bufferSpace = 0x10000000;     // budget of the buffer suite
@@ -105,7 +105,7 @@ struct HostOptions {
     // of that thread, which are not yet shown then): a test takes the box's picture.
     std::function<void(HWND)> messageBoxSeen;
     bool pickerCancels = false;  // the host's colour picker is cancelled
-    HostRGBColor pickerColor = {0x8000, 0x4000, 0x2000};
+    testhost::HostRGBColor pickerColor = {0x8000, 0x4000, 0x2000};
     CallbackFault callbackFault;
     // Called on the host thread when a dialog that is not a message box comes up.
     std::function<void(HWND)> dialogHandler;
@@ -114,8 +114,8 @@ struct HostOptions {
     int dialogAnswer = 0;
 
     // --- Scripting -------------------------------------------------------------------------
-    int16_t playInfo = PLAY_DIALOG_OPTIONAL;
-    int16_t recordInfo = RECORD_DIALOG_OPTIONAL;
+    int16_t playInfo = testhost::PLAY_DIALOG_OPTIONAL;
+    int16_t recordInfo = testhost::RECORD_DIALOG_OPTIONAL;
 };
 
 // --- Logs: what the plug-in asked of the host ---------------------------------------------
@@ -125,11 +125,11 @@ struct SelectorCall {
     bool resultWritten;  // false when the plug-in left the result word as the host set it
 };
 struct AdvanceRequest {
-    HostRect inRect, outRect, maskRect;
+    testhost::HostRect inRect, outRect, maskRect;
     int16_t inLoPlane, inHiPlane, outLoPlane, outHiPlane;
-    Fixed inputRate, maskRate;
+    testhost::Fixed inputRate, maskRate;
     int16_t inputPadding, outputPadding, maskPadding;
-    OSErr result;
+    testhost::OSErr result;
     bool viaAdvanceState;  // false: the rectangles left in the record before "continue"
 };
 struct MessageBoxRecord {
@@ -141,9 +141,9 @@ struct MessageBoxRecord {
     bool otherThread;          // shown by a thread other than the one that called the plug-in
 };
 struct PropertyRequest {
-    OSType signature, key;
+    testhost::OSType signature, key;
     int32_t index;
-    OSErr result;
+    testhost::OSErr result;
     bool viaSuite;  // false: through the filter record's older property callback
 };
 // A call of the display routine, as this host read the plug-in's pixel map.
@@ -162,7 +162,7 @@ struct ColorRequest {
     int16_t selector, sourceSpace, resultSpace;
     int16_t componentsIn[4];
     std::string prompt;
-    OSErr result;
+    testhost::OSErr result;
 };
 struct HostLog {
     std::vector<SelectorCall> selectors;
@@ -183,15 +183,15 @@ struct HostLog {
 
 // --- Scripting descriptors ------------------------------------------------------------------
 struct DescriptorItem {
-    DescriptorKeyID key = 0;
-    DescriptorType type = 0;  // DESC_TYPE_INTEGER, DESC_TYPE_TEXT, "doub" or "bool"
+    testhost::DescriptorKeyID key = 0;
+    testhost::DescriptorType type = 0;  // DESC_TYPE_INTEGER, DESC_TYPE_TEXT, "doub" or "bool"
     int32_t integer = 0;
     double number = 0;
     std::string text;
 };
 using Descriptor = std::vector<DescriptorItem>;
-constexpr DescriptorType DESC_TYPE_FLOAT = FourCC("doub");
-constexpr DescriptorType DESC_TYPE_BOOLEAN = FourCC("bool");
+constexpr testhost::DescriptorType DESC_TYPE_FLOAT = testhost::FourCC("doub");
+constexpr testhost::DescriptorType DESC_TYPE_BOOLEAN = testhost::FourCC("bool");
 
 // One host handle: the first field is the master pointer, so that `*(char**)handle` gives
 // the data as on hosts whose handles are pointers to master pointers.
@@ -245,7 +245,7 @@ struct UnsetOnGrowAllocator : std::allocator<T> {
 // stays with the session between requests and runs, as an editor's tile memory does.
 struct DeliveredBuffer {
     std::vector<uint8_t, UnsetOnGrowAllocator<uint8_t>> bytes;
-    HostRect rect = {0, 0, 0, 0};
+    testhost::HostRect rect = {0, 0, 0, 0};
     int32_t rowBytes = 0;
     int16_t loPlane = 0, hiPlane = -1;
     int32_t rate = 1;
@@ -264,18 +264,18 @@ struct HostSession {
     // The plug-in.
     std::string pluginPath;
     HMODULE module = nullptr;
-    PluginEntryProc entry = nullptr;
+    testhost::PluginEntryProc entry = nullptr;
     PiplInfo pipl;
 
     // Kept across runs for as long as the plug-in stays loaded.
     intptr_t dataWord = 0;
-    HostHandle parameters = nullptr;
+    testhost::HostHandle parameters = nullptr;
 
     // The document.
     HostImage source;                // the image as the user sees it before the filter
     std::vector<uint8_t> selection;  // width x height, 0..255; empty: no selection
     bool haveFilterRect = false;
-    HostRect filterRect = {0, 0, 0, 0};
+    testhost::HostRect filterRect = {0, 0, 0, 0};
     HostImage working;  // receives the plug-in's output during a run
     HostImage output;   // the result of the last run (the source when it failed)
 
@@ -286,15 +286,15 @@ struct HostSession {
     Descriptor recorded;
 
     // The host's records handed to the plug-in.
-    FilterRecord record;
-    AboutRecord about;
-    HostPlatformData platform;
-    BufferProcs bufferProcs;
-    HandleProcs handleProcs;
-    PropertyProcs propertyProcs;
-    DescriptorParameters descriptorParameters;
-    ReadDescriptorProcs readProcs;
-    WriteDescriptorProcs writeProcs;
+    testhost::FilterRecord record;
+    testhost::AboutRecord about;
+    testhost::HostPlatformData platform;
+    testhost::BufferProcs bufferProcs;
+    testhost::HandleProcs handleProcs;
+    testhost::PropertyProcs propertyProcs;
+    testhost::DescriptorParameters descriptorParameters;
+    testhost::ReadDescriptorProcs readProcs;
+    testhost::WriteDescriptorProcs writeProcs;
     HostBigDocumentData bigDocument;
     uint8_t errorString[256];
     HWND mainWindow = nullptr;
@@ -332,7 +332,7 @@ bool HostSetImage(HostSession& session, const HostImage& image);
 // A selection mask (width x height bytes); the filter rectangle becomes its bounding box
 // unless one is set.
 void HostSetSelection(HostSession& session, const std::vector<uint8_t>& mask);
-void HostSetFilterRect(HostSession& session, HostRect rect);
+void HostSetFilterRect(HostSession& session, testhost::HostRect rect);
 int16_t HostImageMode(const HostSession& session);
 
 // --- Selectors
@@ -355,13 +355,13 @@ void HostResetLog(HostSession& session);
 // ------------------------------------------------------------------------
 bool DescriptorSaveFile(const Descriptor& descriptor, const std::string& path);
 bool DescriptorLoadFile(const std::string& path, Descriptor* descriptor, std::string* error);
-std::string DescriptorKeyText(DescriptorKeyID key);
+std::string DescriptorKeyText(testhost::DescriptorKeyID key);
 
 // --- Host handles (also used by tests to hand the plug-in foreign handles)
 // ---------------------------
-HostHandle HostNewHandle(HostSession& session, int32_t size);
-void HostDisposeHandleRecord(HostSession& session, HostHandle handle);
-HostHandleRecord* HostHandleLookup(HostSession& session, HostHandle handle);
+testhost::HostHandle HostNewHandle(HostSession& session, int32_t size);
+void HostDisposeHandleRecord(HostSession& session, testhost::HostHandle handle);
+HostHandleRecord* HostHandleLookup(HostSession& session, testhost::HostHandle handle);
 
 // The session whose callbacks are live (the host calls one plug-in at a time).
 extern HostSession* gHostSession;
