@@ -504,28 +504,27 @@ void ExpectLaterStartPreviewsThenCancels(Photo& photo, const std::vector<uint8_t
     EXPECT_EQ(photo.rgb, original) << "Cancel changed the image";
 }
 
-// A first start answered with the dark skin (the question's default), the preview looked at
-// from 25 % to 200 %, then OK: the photograph comes back in black and white, the pixels the
-// project's own host gives for the same settings. A later start shows the preview at once,
-// and Cancel leaves the image as it was.
-TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
+// A first start answered `answer`, the preview looked at from 25 % to 200 %, then OK: the
+// photograph comes back in black and white, the pixels the project's own host gives for the
+// same settings. A later start shows the preview at once, and Cancel leaves the image as it
+// was.
+void FirstAndLaterStart(int answer, const std::string& skin) {
     ForgetTheUser();
     Photo photo = SamplePhoto();
     const std::vector<uint8_t> original = photo.rgb;
     ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    ASSERT_EQ(FirstStartThroughZooms(IDYES, ArchName() + "_dark_first_start", kZoomSteps), kPspiOk);
+    ASSERT_EQ(FirstStartThroughZooms(answer, ArchName() + "_" + skin + "_first_start", kZoomSteps),
+              kPspiOk);
     ExpectRenderedAsTheTestHostRenders(photo, original);
-    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_dark_later_start");
+    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_" + skin + "_later_start");
 }
 
-// A first start answered No keeps the light skin: the same preview from 25 % to 200 %, the
-// same black-and-white rendering, and a later start in the light skin.
+// Yes, the question's default, gives the dark skin.
+TEST(PspiHost, DarkFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
+    FirstAndLaterStart(IDYES, "dark");
+}
+
+// No keeps the light look of the standard controls.
 TEST(PspiHost, LightFirstStartPreviewsAndRendersThenCancelLeavesTheImage) {
-    ForgetTheUser();
-    Photo photo = SamplePhoto();
-    const std::vector<uint8_t> original = photo.rgb;
-    ASSERT_NO_FATAL_FAILURE(LoadPlugin(photo));
-    ASSERT_EQ(FirstStartThroughZooms(IDNO, ArchName() + "_light_first_start", kZoomSteps), kPspiOk);
-    ExpectRenderedAsTheTestHostRenders(photo, original);
-    ExpectLaterStartPreviewsThenCancels(photo, original, ArchName() + "_light_later_start");
+    FirstAndLaterStart(IDNO, "light");
 }
