@@ -19,7 +19,8 @@ set(GREYLOOM_TEST_SECONDS
     settings_reactions_windows 130 session_start 110 dialog_events_input 110
     preset_list_windows 100 effect_dialog_windows 250 thumbnail_run_windows 70 undo_input 60
     render_foundations_test 50 skin_windows 50 effect_render_test 45 pspi_host 45
-    runtime_plugin 40 dialog_windows 40 acceptance_dialog_session 40 skin_host 50)
+    runtime_plugin 40 dialog_windows 40 acceptance_dialog_session 40 skin_host 50
+    easy_panel_windows 80)
 
 # A message box that no test answers fails the test under way within seconds instead of holding
 # the program until its time-out: every test program carries the watch for them.

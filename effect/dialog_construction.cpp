@@ -24,6 +24,7 @@
 #include "effect/control_table.h"
 #include "effect/effect_pages.h"
 #include "effect/settings_dialog_calls.h"
+#include "effect/tab_area.h"
 #include "effect/tool_buttons.h"
 #include "host/effect_context.h"
 #include "host/start_timing.h"
@@ -265,6 +266,7 @@ int32_t BuildEffectDialog(EffectContext* context) {
     SetDialogPosition(0, -1, -1, -1, -1);
     AddDialogStyle(WS_MAXIMIZEBOX);
     for (int32_t i = 0; i < kControlTableSize; ++i) BuildControl(kControlTable[i]);
+    ForgetEffectPanel();
     // The record keeps its "6": a skin draws its own arrow for that caption.
     if (!symbolFace) {
         AddControlStyle(CTL_RESET_MENU, BS_BITMAP);

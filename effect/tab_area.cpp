@@ -264,6 +264,10 @@ void RemovePageFromPanel(int32_t page) {
     gPanelPage = kNoPanel;
 }
 
+void ForgetEffectPanel() {
+    gPanelPage = kNoPanel;
+}
+
 void ShowPageInPanel(int32_t page, int32_t bottom) {
     const int32_t base = Y(CTL_MAIN_TAB) + H(CTL_MAIN_TAB) - 5;
     const int32_t* controls = nullptr;

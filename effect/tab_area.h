@@ -42,3 +42,6 @@ void ShowPresetEffectPanel(int32_t preset);
 int32_t EasyModePanelPreset(int32_t category, int32_t selectedPreset);
 void ShowPageInPanel(int32_t page, int32_t bottom);
 void RemovePageFromPanel(int32_t page);
+// A dialog built anew has every control at home: its panel shows nothing yet, whatever the
+// dialog before it showed while the plug-in stayed loaded.
+void ForgetEffectPanel();
