@@ -373,12 +373,13 @@ void AddWindowsOverFrames(const ShownWindows& windows, const StandingPlaces& sta
     }
 }
 
-// Windows over a tab's sheet's edge: one lying mostly on the sheet (a control of its pages, a
-// label where its letters are) must keep clear of the sheet's side and bottom lines, the
-// one-pixel frame every look draws at the edge of the tab's window. Under a skin the tab's body
-// is the skin's window in the tab's place; its strip is a window of its own above it.
-void AddWindowsOverSheetEdges(const ShownWindows& windows, const StandingPlaces& standing,
-                              std::vector<std::string>& faults) {
+// Texts over a tab's sheet's edge: one lying mostly on the sheet (a label, a caption, where its
+// letters are) must keep clear of the sheet's side and bottom lines, the one-pixel frame every
+// look draws at the edge of the tab's window. A picture may fill the sheet to its edge (the
+// histogram does). Under a skin the tab's body is the skin's window in the tab's place; its
+// strip is a window of its own above it.
+void AddTextsOverSheetEdges(const ShownWindows& windows, const StandingPlaces& standing,
+                            std::vector<std::string>& faults) {
     constexpr int kSheetLinePx = 1;
     for (const ShownWindow& tab : windows) {
         const bool body = IsClass(tab, WC_TABCONTROLA) ||
@@ -391,8 +392,8 @@ void AddWindowsOverSheetEdges(const ShownWindows& windows, const StandingPlaces&
         inside.top = std::numeric_limits<LONG>::min();  // the strip's side: no line to cross
         for (const auto& [shown, rect] : standing) {
             RECT within;
-            if (!IntersectRect(&within, &rect, &tab.place) || 2 * Area(within) <= Area(rect) ||
-                Holds(inside, rect) || Holds(rect, tab.place))
+            if (!shown->lettered || !IntersectRect(&within, &rect, &tab.place) ||
+                2 * Area(within) <= Area(rect) || Holds(inside, rect) || Holds(rect, tab.place))
                 continue;
             faults.push_back(PlaceText(*shown, rect) + " runs over the edge of the sheet " +
                              PlaceText(tab, tab.place));
@@ -421,11 +422,10 @@ void AddWindowsInTextBoxes(const ShownWindows& windows, const StandingPlaces& st
 
 }  // namespace
 
-// Controls that overlap a neighbour, cross a group's frame or a sheet's edge, or stand in a text
-// box. Two visible
-// windows (a slider's label and value box each count as one, a text where its letters are)
-// must not share a pixel, unless one frames the other (a tab around its controls, a window that
-// holds the other whole).
+// Controls that overlap a neighbour, cross a group's frame or stand in a text box, and texts
+// that run over a sheet's edge. Two visible windows (a slider's label and value box each count
+// as one, a text where its letters are) must not share a pixel, unless one frames the other (a
+// tab around its controls, a window that holds the other whole).
 std::vector<std::string> OverlappingWindows(const ShownWindows& windows) {
     const StandingPlaces standing = StandingPlacesOf(windows);
     std::vector<std::string> overlapping;
@@ -440,7 +440,7 @@ std::vector<std::string> OverlappingWindows(const ShownWindows& windows) {
                                   SizeText(overlap));
         }
     AddWindowsOverFrames(windows, standing, overlapping);
-    AddWindowsOverSheetEdges(windows, standing, overlapping);
+    AddTextsOverSheetEdges(windows, standing, overlapping);
     AddWindowsInTextBoxes(windows, standing, overlapping);
     return overlapping;
 }

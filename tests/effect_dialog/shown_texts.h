@@ -52,6 +52,6 @@ struct SkinTextLook {
 std::vector<std::string> CutTexts(const ShownWindows& windows, const SkinTextLook* skin = nullptr);
 // Texts whose letters another control's window covers.
 std::vector<std::string> CoveredTexts(const ShownWindows& windows);
-// Controls that overlap a neighbour, cross a group's frame or a tab's sheet's edge, or stand in
-// a text box.
+// Controls that overlap a neighbour, cross a group's frame or stand in a text box, and texts
+// that run over a tab's sheet's edge.
 std::vector<std::string> OverlappingWindows(const ShownWindows& windows);
