@@ -2,8 +2,9 @@
 // size the dialog opens with and maximised: the controls of the bottom row stand in the dialog
 // whatever the skin remembered from the last dialog, every text stands whole in its window in
 // the font the skin draws it with, clear of its neighbours, and every look is kept as a picture
-// for review. A first start that takes the dark skin offered is looked at the same way. Runs in a
-// scratch prefix of its own.
+// for review. A first start that takes the dark skin offered is looked at the same way, and so are
+// the Advanced Mode sheets with the most slider labels in a skin of each face. Runs in a scratch
+// prefix of its own.
 
 #include <windows.h>
 
