@@ -448,13 +448,14 @@ RECT MeasuredText(HFONT font, const char* text) {
     return bounds;
 }
 
-// The font of a skinned combo box's label: the layout left its label the room its text takes
-// in the dialog's font (the neighbour on the left begins there), and a larger skin font is
-// made smaller for it where the text needs more.
-HFONT SkinnedComboLabelFont(int32_t n, const ControlRecord& record, const char* text) {
-    if (record.controlClass != CONTROL_COMBOBOX || !record.labelWindow || !gDialog ||
-        !IsControlSkinned(n))
-        return record.font;
+// The font of a skinned combo box's or slider's label, which the skin draws in its own face:
+// the layout left the label the room its text takes in the dialog's font (the neighbour on the
+// left, or the sheet's edge, begins there), and a larger skin font is made smaller for it where
+// the text needs more.
+HFONT SkinnedLabelFont(int32_t n, const ControlRecord& record, const char* text) {
+    const bool skinFace =
+        record.controlClass == CONTROL_COMBOBOX || record.controlClass == CONTROL_SLIDER;
+    if (!skinFace || !record.labelWindow || !gDialog || !IsControlSkinned(n)) return record.font;
     HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(gDialog, WM_GETFONT, 0, 0));
     const RECT room = MeasuredText(dialogFont, text);
     HFONT font = SkinFontFitting(text, room.right - room.left);
@@ -469,7 +470,7 @@ void MeasureControlLabel(int32_t n, const char* expandedText) {
     record->labelWidth = 60;
     record->labelHeight = 14;
     if (!MeasuringContext()) return;
-    const RECT bounds = MeasuredText(SkinnedComboLabelFont(n, *record, expandedText), expandedText);
+    const RECT bounds = MeasuredText(SkinnedLabelFont(n, *record, expandedText), expandedText);
     if (bounds.right > 0 || bounds.bottom > 0) {
         record->labelWidth = bounds.right - bounds.left;
         record->labelHeight = bounds.bottom - bounds.top;

@@ -8,7 +8,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "dialog/control_record.h"
@@ -70,11 +69,8 @@ void CheckIntensityUnderTheList(Driver& driver, const std::string& when) {
                                   Describe(sheet) + ", client " + Describe(client);
         driver.Check(IsWindowVisible(window) != FALSE, what + " shows");
         driver.Check(place.top >= list.bottom, what + " stands under the preset list" + where);
-        // A label ends at its slider: the room its text takes to the left is the look's font's
-        // (a skin's wider font carries it a few pixels further), not the panel's doing.
-        RECT onSheet = place;
-        if (part.idBase == kLabelWindowIdBase) onSheet.left = std::max(place.left, sheet.left);
-        driver.Check(Inside(onSheet, sheet), what + " stands on the Presets sheet" + where);
+        // The label too, whole: a skin's wider font is fitted to the room the layout left it.
+        driver.Check(Inside(place, sheet), what + " stands on the Presets sheet" + where);
         driver.Check(Inside(place, client), what + " stands inside the dialog" + where);
     }
 }

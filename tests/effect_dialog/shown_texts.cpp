@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "dialog/control_record.h"
@@ -182,6 +183,26 @@ bool DrawnBySkin(const ShownWindow& shown) {
     return (IsClass(shown, "Button") && (shown.style & BS_TYPEMASK) == BS_OWNERDRAW) ||
            (IsClass(shown, "Static") && (shown.style & SS_TYPEMASK) == SS_OWNERDRAW);
 }
+
+bool IsLabelWindow(const ShownWindow& shown) {
+    return shown.id >= kLabelWindowIdBase && IsClass(shown, "Static");
+}
+
+// A control's label under a skin in a font other than the dialog's: the layout left it the room
+// its text takes in the dialog's font (the neighbour on the left, or the sheet's edge, begins
+// there), so the skin's face must fit the text into that room; a label grown past it reaches
+// over its neighbour or its sheet's edge. Empty when it fits.
+std::string LabelPastItsRoom(const ShownWindow& shown) {
+    if (!IsLabelWindow(shown) || !shown.lettered) return {};
+    HFONT dialogFont = FontOf(GetParent(shown.window));
+    if (!dialogFont || shown.font == dialogFont) return {};
+    const int room = DrawnTextSize(dialogFont, shown.text, DT_SINGLELINE, 0).cx;
+    const int needed = DrawnTextSize(shown.font, shown.text, DT_SINGLELINE, 0).cx;
+    if (needed <= room) return {};
+    return "\"" + shown.text + "\" (window " + std::to_string(shown.id) + ") needs " +
+           std::to_string(needed) + " pixels in " + FaceOf(shown.font) + ", its room is " +
+           std::to_string(room);
+}
 }  // namespace
 
 std::vector<std::string> CutTexts(const ShownWindows& windows, const SkinTextLook* skin) {
@@ -192,6 +213,13 @@ std::vector<std::string> CutTexts(const ShownWindows& windows, const SkinTextLoo
     for (const ShownWindow& shown : windows) {
         const std::string& text = shown.text;
         if (text.find_first_not_of(" \n") == std::string::npos) continue;
+        if (skin) {
+            const std::string past = LabelPastItsRoom(shown);
+            if (!past.empty()) {
+                cut.push_back(past);
+                continue;
+            }
+        }
         const LONG style = shown.style;
         RECT client;
         GetClientRect(shown.window, &client);
@@ -345,6 +373,34 @@ void AddWindowsOverFrames(const ShownWindows& windows, const StandingPlaces& sta
     }
 }
 
+// Texts over a tab's sheet's edge: one lying mostly on the sheet (a label, a caption, where its
+// letters are) must keep clear of the sheet's side and bottom lines, the one-pixel frame every
+// look draws at the edge of the tab's window. A picture may fill the sheet to its edge (the
+// histogram does). Under a skin the tab's body is the skin's window in the tab's place; its
+// strip is a window of its own above it.
+void AddTextsOverSheetEdges(const ShownWindows& windows, const StandingPlaces& standing,
+                            std::vector<std::string>& faults) {
+    constexpr int kSheetLinePx = 1;
+    for (const ShownWindow& tab : windows) {
+        const bool body = IsClass(tab, WC_TABCONTROLA) ||
+                          (tab.controlClass == CONTROL_TAB && tab.id < kEditWindowIdBase);
+        if (!body) continue;
+        RECT inside = tab.place;
+        inside.left += kSheetLinePx;
+        inside.right -= kSheetLinePx;
+        inside.bottom -= kSheetLinePx;
+        inside.top = std::numeric_limits<LONG>::min();  // the strip's side: no line to cross
+        for (const auto& [shown, rect] : standing) {
+            RECT within;
+            if (!shown->lettered || !IntersectRect(&within, &rect, &tab.place) ||
+                2 * Area(within) <= Area(rect) || Holds(inside, rect) || Holds(rect, tab.place))
+                continue;
+            faults.push_back(PlaceText(*shown, rect) + " runs over the edge of the sheet " +
+                             PlaceText(tab, tab.place));
+        }
+    }
+}
+
 // Windows standing in a text box (a static of more than one line, such as the help text): a
 // longer text of the box would run under them, whatever the box shows now.
 void AddWindowsInTextBoxes(const ShownWindows& windows, const StandingPlaces& standing,
@@ -366,10 +422,10 @@ void AddWindowsInTextBoxes(const ShownWindows& windows, const StandingPlaces& st
 
 }  // namespace
 
-// Controls that overlap a neighbour, cross a group's frame or stand in a text box. Two visible
-// windows (a slider's label and value box each count as one, a text where its letters are)
-// must not share a pixel, unless one frames the other (a tab around its controls, a window that
-// holds the other whole).
+// Controls that overlap a neighbour, cross a group's frame or stand in a text box, and texts
+// that run over a sheet's edge. Two visible windows (a slider's label and value box each count
+// as one, a text where its letters are) must not share a pixel, unless one frames the other (a
+// tab around its controls, a window that holds the other whole).
 std::vector<std::string> OverlappingWindows(const ShownWindows& windows) {
     const StandingPlaces standing = StandingPlacesOf(windows);
     std::vector<std::string> overlapping;
@@ -384,6 +440,7 @@ std::vector<std::string> OverlappingWindows(const ShownWindows& windows) {
                                   SizeText(overlap));
         }
     AddWindowsOverFrames(windows, standing, overlapping);
+    AddTextsOverSheetEdges(windows, standing, overlapping);
     AddWindowsInTextBoxes(windows, standing, overlapping);
     return overlapping;
 }

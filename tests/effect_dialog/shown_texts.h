@@ -47,9 +47,11 @@ struct SkinTextLook {
 // must stand within its height; a button's, check box's or group box's text must fit on its
 // line beside the box or within the frame. Under a skin (skin not null) the buttons, check
 // boxes and group boxes the skin draws itself are measured with the skin's font where it puts
-// their captions.
+// their captions, and a control's label in a font of the skin's must take no more room than its
+// text does in the dialog's font, the room the layout left it.
 std::vector<std::string> CutTexts(const ShownWindows& windows, const SkinTextLook* skin = nullptr);
 // Texts whose letters another control's window covers.
 std::vector<std::string> CoveredTexts(const ShownWindows& windows);
-// Controls that overlap a neighbour, cross a group's frame or stand in a text box.
+// Controls that overlap a neighbour, cross a group's frame or stand in a text box, and texts
+// that run over a tab's sheet's edge.
 std::vector<std::string> OverlappingWindows(const ShownWindows& windows);

@@ -2,11 +2,13 @@
 // size the dialog opens with and maximised: the controls of the bottom row stand in the dialog
 // whatever the skin remembered from the last dialog, every text stands whole in its window in
 // the font the skin draws it with, clear of its neighbours, and every look is kept as a picture
-// for review. A first start that takes the dark skin offered is looked at the same way. Runs in a
-// scratch prefix of its own.
+// for review. A first start that takes the dark skin offered is looked at the same way, and so are
+// the Advanced Mode sheets with the most slider labels in a skin of each face. Runs in a scratch
+// prefix of its own.
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -109,6 +111,55 @@ TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAndItsTextsWholeAt
                 ShootDialog(driver, std::string(name) + "_maximised");
                 LeaveWithEscape(driver);
             });
+        }
+    }
+}
+
+namespace {
+// The Advanced Mode sheets with the most slider labels, and skins of either face to draw them.
+constexpr int kSliderSheets[] = {1, 4};  // FX1, FX2
+const char* const kSliderSheetNames[] = {"", "fx1", "", "", "fx2"};
+constexpr int32_t kSliderSkins[] = {kDarkSkinItem, 6};  // Arial, Tahoma
+
+// A returning user in the given language who last left the plain dialog in Advanced Mode on the
+// given sheet: the dialog opens there again.
+void RememberAdvancedSheetIn(int32_t language, int sheet) {
+    RememberDialogIn(language);
+    WriteSkinChoice("Skin1.1\n0\n0\n");
+    auto session = OpenEffectPlugin(120, 80, false);
+    RunEffectDialog(*session, [&](Driver& driver) {
+        EnterAdvancedModeAtRest(driver);
+        HWND tab = driver.ControlWindow(CTL_MAIN_TAB);
+        driver.SendTo(tab, TCM_SETCURSEL, WPARAM(sheet), 0);
+        NMHDR header = {tab, UINT_PTR(GetDlgCtrlID(tab)), UINT(TCN_SELCHANGE)};
+        driver.Send(WM_NOTIFY, WPARAM(header.idFrom), LPARAM(&header));
+        driver.Check(WaitForDialogIdle(driver), "the dialog settles on the sheet");
+        ClickOkUntilClosed(driver);
+    });
+}
+}  // namespace
+
+// The sheets of Advanced Mode with many slider labels, in a skin of each face, in English and
+// German: every label fits the room the layout left it in the skin's face.
+TEST(SkinTour, TheSliderSheetsOfAdvancedModeKeepTheirLabelsInTheirRoomInEitherFace) {
+    for (int32_t language : {0, 1}) {
+        for (int sheet : kSliderSheets) {
+            ASSERT_NO_FATAL_FAILURE(RememberAdvancedSheetIn(language, sheet));
+            for (int32_t item : kSliderSkins) {
+                char name[64];
+                std::snprintf(name, sizeof name, "skin_tour_%s_%02d_advanced_%s",
+                              kLanguageNames[language], int(item), kSliderSheetNames[sheet]);
+                SCOPED_TRACE(name);
+                WriteSkinChoice("Skin1.1\n" + std::to_string(item) + "\n0\n");
+                const SkinTextLook skin = SkinLookOf(item);
+                auto session = OpenEffectPlugin(120, 80, false);
+                RunEffectDialog(*session, [&](Driver& driver) {
+                    driver.Check(OwnerDrawnButton(driver.ControlWindow(CTL_OK)), "the skin is on");
+                    CheckTexts(driver, skin, "at the start size");
+                    ShootDialog(driver, name);
+                    LeaveWithEscape(driver);
+                });
+            }
         }
     }
 }
