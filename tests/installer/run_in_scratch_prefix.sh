@@ -48,10 +48,28 @@ fi
 # Hard links make the copy instant; the registry files and the users' folders are copied for
 # real because they are what the scratch wineserver and the tests rewrite, some in place (a
 # settings file truncated and written through a hard link would change the shared prefix).
-cp -al "$template/." "$scratch/"
+shopt -s dotglob
+for entry in "$template"/*; do
+    [ "$entry" = "$template/drive_c" ] || cp -al "$entry" "$scratch/"
+done
+mkdir "$scratch/drive_c"
+for entry in "$template"/drive_c/*; do
+    [ "$entry" = "$template/drive_c/users" ] || cp -al "$entry" "$scratch/drive_c/"
+done
+shopt -u dotglob
 for file in "$template"/*.reg; do cp --remove-destination "$file" "$scratch/"; done
-rm -rf "$scratch/drive_c/users"
-cp -a "$template/drive_c/users" "$scratch/drive_c/"
+# The users' temporary folders of the shared prefix belong to the tests running there now:
+# their files come and go while this copy is made (thousands at a time), so the scratch prefix
+# gets them empty. Tar's status 1 says that a file changed while it was read, which is the
+# same coming and going elsewhere in those tests' folders.
+copied=0
+(cd "$template/drive_c" &&
+    tar --exclude='users/*/Temp/*' --warning=no-file-changed --warning=no-file-removed \
+        -cf - users) | tar -C "$scratch/drive_c" -xf - || copied=$?
+if [ "$copied" -gt 1 ]; then
+    echo "run_in_scratch_prefix: the users' folders could not be copied (tar status $copied)" >&2
+    exit 1
+fi
 export WINEPREFIX="$scratch"
 # Wine's background services start here with their output sent away, so that they do not
 # hold the caller's output pipe open.
