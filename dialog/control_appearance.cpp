@@ -477,6 +477,21 @@ void MeasureControlLabel(int32_t n, const char* expandedText) {
     }
 }
 
+// The skin's face is larger than the dialog's font the layout sized the readouts for: wrapped,
+// a readout such as "255->255" would show only its first line. A window one line high holds
+// the text on that line.
+void FitSkinnedText(const ControlRecord& record, const char* expandedText) {
+    if (record.controlClass != CONTROL_TEXT || !record.window || !IsSkinActive()) return;
+    HFONT held = reinterpret_cast<HFONT>(SendMessageA(record.window, WM_GETFONT, 0, 0));
+    if (!IsSkinFontSize(held)) return;
+    RECT client = {0, 0, 0, 0};
+    if (!GetClientRect(record.window, &client)) return;
+    // A text box of several lines (the help text) wraps its text as it should.
+    if (client.bottom >= 2 * MeasureSkinText("X", held, 1)) return;
+    HFONT font = SkinFontFitting(expandedText, client.right);
+    if (font != held) SendMessageA(record.window, WM_SETFONT, WPARAM(font), TRUE);
+}
+
 void PlaceChildWindow(HWND window, const RECT& place) {
     if (window)
         SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left,

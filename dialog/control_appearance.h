@@ -75,6 +75,9 @@ bool IsVerticalSlider(int32_t controlClass, uint32_t style);
 // Measures the expanded label text with the control's font into labelWidth / labelHeight
 // (60 x 14 when it cannot be measured).
 void MeasureControlLabel(int32_t n, const char* expandedText);
+// A text control whose window holds the skin's font (a readout under a skin): the window gets
+// the largest size of the skin's face that holds the text on one line in its width.
+void FitSkinnedText(const ControlRecord& record, const char* expandedText);
 // Moves a child window of the dialog to place (pixels, z-order kept, not activated).
 void PlaceChildWindow(HWND window, const RECT& place);
 // Redraws at once the dialog's area under a shown child window (nothing for a hidden one).

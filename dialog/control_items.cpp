@@ -639,6 +639,30 @@ int32_t SetListViewItemImage(int32_t n, int32_t item, int32_t image) {
     return int32_t(SendMessageA(window, LVM_SETITEMA, 0, LPARAM(&entry)));
 }
 
+namespace {
+// A list drawn in the skin's face (a page selector under a skin) whose widest item its column's
+// share of the list is short of: the list takes the largest size of the face that fits the item
+// in the share. The skin's face is larger than the dialog's font the list was laid out for, and
+// a longer word of a language would be cut at the column's end.
+void FitSkinnedListFont(HWND list, int32_t columnShare) {
+    if (!IsSkinActive()) return;
+    HFONT held = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    if (!IsSkinFontSize(held)) return;
+    HFONT skinFont = SkinFontFitting(nullptr, 0);
+    std::string widest;
+    int32_t widestPx = -1;
+    for (const std::string& text : WindowItemTexts(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT)) {
+        const int32_t width = WidestTextPx(skinFont, {text});
+        if (width > widestPx) {
+            widestPx = width;
+            widest = text;
+        }
+    }
+    HFONT font = SkinFontFitting(widest.c_str(), columnShare - kItemMarginPx);
+    if (font != held) SendMessageA(list, WM_SETFONT, WPARAM(font), TRUE);
+}
+}  // namespace
+
 void LayOutValueListColumns(int32_t n) {
     const ControlRecord* record = UsedControlRecord(n);
     if (!record || !record->window || record->controlClass != CONTROL_VALUELIST) return;
@@ -659,6 +683,7 @@ void LayOutValueListColumns(int32_t n) {
     // view when chosen and push the first one out. A width given to the list is widened for an
     // item that would be cut (a language's longer word), within that share.
     const int32_t shared = std::max(1, insideWidth / columns);
+    FitSkinnedListFont(record->window, shared);
     const int32_t given = gValueListColumnWidth[n];
     const int32_t width =
         given > 0

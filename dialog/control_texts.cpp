@@ -107,6 +107,7 @@ int32_t ShowCaptionText(int32_t, ControlRecord& record, const std::string& expan
     // Readouts are set again at every render with what they already show: redrawing the
     // dialog under them each time costs the render milliseconds for nothing.
     if (WindowShowsText(record.window, expanded)) return 1;
+    FitSkinnedText(record, expanded.c_str());
     SetWindowTextA(record.window, expanded.c_str());
     RedrawDialogUnder(record.window);
     return 1;

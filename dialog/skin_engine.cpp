@@ -13,6 +13,7 @@
 #include "dialog/control_appearance.h"
 #include "dialog/control_classes.h"
 #include "dialog/control_creation.h"
+#include "dialog/control_items.h"
 #include "dialog/control_layout.h"
 #include "dialog/control_record.h"
 #include "dialog/control_text_store.h"
@@ -59,7 +60,7 @@ bool HasSkin() {
     return gParams && gParams->skinActive;
 }
 
-int32_t CountTextLines(const char* text) {
+int32_t CountCaptionLines(const char* text) {
     if (!text || !*text) return 0;
     int32_t lines = 1;
     for (const char* c = text; *c; ++c)
@@ -478,6 +479,9 @@ void RecolourSkinListView(int32_t, ControlRecord& record) {
 
 void RecolourSkinText(int32_t n, ControlRecord& record) {
     ApplyFont(n, record);
+    char text[256] = "";
+    if (record.window && GetWindowTextA(record.window, text, sizeof text) < int(sizeof text) - 1)
+        FitSkinnedText(record, text);
     // A control with an extended style of its own keeps its own background.
     const int32_t background = record.exStyle ? int32_t(record.backgroundColor) : BackgroundOf(n);
     SetColours(record, background, gSkinStyle.controlTextColor);
@@ -485,6 +489,8 @@ void RecolourSkinText(int32_t n, ControlRecord& record) {
 
 void RecolourSkinValueList(int32_t n, ControlRecord& record) {
     ApplyFont(n, record);
+    // The columns were laid out for the dialog's font: they are measured again in the skin's.
+    LayOutValueListColumns(n);
     SetColours(record, gSkinStyle.faceColor, gSkinStyle.selectedTextColor);
     if (record.window && GetWindowsVersion() >= WINVER_VISTA && !IsVisualStyleActive()) {
         const LONG_PTR ex = GetWindowLongPtrA(record.window, GWL_EXSTYLE);
@@ -709,11 +715,11 @@ int32_t GetSkinThumbWidth() {
 int32_t GetSkinItemWidth(int32_t n, int32_t count) {
     if (count <= 0) {
         const ControlRecord* record = UsedControlRecord(n);
-        count = record ? CountTextLines(ControlWholeText(*record).c_str()) : 0;
+        count = record ? CountCaptionLines(ControlWholeText(*record).c_str()) : 0;
     }
     return SkinTabWidth(gSkinStyle, count);
 }
 
 int32_t CountSkinItems(const char* text) {
-    return CountTextLines(text);
+    return CountCaptionLines(text);
 }

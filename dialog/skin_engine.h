@@ -61,6 +61,9 @@ int32_t MeasureSkinText(const char* text, HFONT font, int32_t axis);
 // more than the room (a language's longer word in a skin's larger font), its face at the
 // largest smaller size that fits, down to a least readable size.
 HFONT SkinFontFitting(const char* text, int32_t room);
+// Whether a font is the skin's own or one of its sizes made smaller by SkinFontFitting: a window
+// holding one draws its text in the skin's face.
+bool IsSkinFontSize(HFONT font);
 // Widths in pixels of the items of control n's skinned strip (a tab control's tabs, a menu
 // bar's buttons), in order: each holds its caption in the skin's font.
 std::vector<int32_t> SkinStripItemWidths(int32_t n);

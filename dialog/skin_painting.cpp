@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -358,21 +359,24 @@ void PaintButtonFace(int32_t n, const ControlRecord& record, int32_t state, bool
 
 // --- Entry points -----------------------------------------------------------------------------
 
+namespace {
+constexpr int32_t kFittedSizes = 8;
+// The smaller fonts of the skin font in use, by how many pixels smaller; made when first asked
+// for, forgotten with the skin font they were made from.
+HFONT gFittedSkinFonts[kFittedSizes] = {};
+HFONT gFittedFrom = nullptr;
+}  // namespace
+
 HFONT SkinFontFitting(const char* text, int32_t room) {
     constexpr int32_t kLeastFittedHeight = 9;  // pixels: smaller is no longer read at a glance
-    constexpr int32_t kFittedSizes = 8;
-    // The smaller fonts of the skin font in use, by how many pixels smaller; made when first
-    // asked for, forgotten with the skin font they were made from.
-    static HFONT fitted[kFittedSizes] = {};
-    static HFONT madeFrom = nullptr;
     HFONT font = SkinFont();
     if (!text || MeasureSkinText(text, font, 0) <= room) return font;
-    if (madeFrom != font) {
-        for (HFONT& smaller : fitted) {
+    if (gFittedFrom != font) {
+        for (HFONT& smaller : gFittedSkinFonts) {
             if (smaller) DeleteObject(smaller);
             smaller = nullptr;
         }
-        madeFrom = font;
+        gFittedFrom = font;
     }
     LOGFONTA description = {};
     if (!GetObjectA(font, sizeof description, &description)) return font;
@@ -381,7 +385,7 @@ HFONT SkinFontFitting(const char* text, int32_t room) {
     const int32_t height = sign * description.lfHeight;
     for (int32_t step = 1; step <= kFittedSizes; ++step) {
         if (height - step < kLeastFittedHeight) break;
-        HFONT& smaller = fitted[step - 1];
+        HFONT& smaller = gFittedSkinFonts[step - 1];
         if (!smaller) {
             description.lfHeight = sign * (height - step);
             smaller = CreateFontIndirectA(&description);
@@ -391,6 +395,14 @@ HFONT SkinFontFitting(const char* text, int32_t room) {
         if (MeasureSkinText(text, font, 0) <= room) break;
     }
     return font;
+}
+
+bool IsSkinFontSize(HFONT font) {
+    if (!font) return false;
+    if (font == FontSlot(kSkinFontSlot)) return true;
+    if (gFittedFrom != FontSlot(kSkinFontSlot)) return false;
+    return std::find(std::begin(gFittedSkinFonts), std::end(gFittedSkinFonts), font) !=
+           std::end(gFittedSkinFonts);
 }
 
 int32_t MeasureSkinText(const char* text, HFONT font, int32_t axis) {

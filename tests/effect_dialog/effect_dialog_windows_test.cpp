@@ -289,41 +289,6 @@ void Choose(Driver& driver, int32_t control, int item) {
     driver.Check(WaitForDialogIdle(driver), "the dialog settles after a choice");
 }
 
-// The items of a visible multi-column list (a page selector) that do not fit their column, or
-// whose column is not wholly inside the list (scrolled away, or cut at the end): the list draws
-// each item's text, leading blanks and all, from the column's left edge.
-std::vector<std::string> CutListItems(const ShownWindows& windows) {
-    constexpr int kItemMargin = 2;  // the list's gap before an item's text
-    std::vector<std::string> cut;
-    for (const ShownWindow& shown : windows) {
-        if (!IsClass(shown, "ListBox") || !(shown.style & LBS_MULTICOLUMN)) continue;
-        HWND child = shown.window;
-        const int count = int(SendMessageA(child, LB_GETCOUNT, 0, 0));
-        RECT client = {};
-        GetClientRect(child, &client);
-        for (int item = 0; item < count; ++item) {
-            char text[256] = "";
-            if (SendMessageA(child, LB_GETTEXTLEN, WPARAM(item), 0) >= LRESULT(sizeof text))
-                continue;
-            SendMessageA(child, LB_GETTEXT, WPARAM(item), LPARAM(text));
-            RECT rect = {};
-            SendMessageA(child, LB_GETITEMRECT, WPARAM(item), LPARAM(&rect));
-            if (rect.left < client.left || rect.right > client.right)
-                cut.push_back("item \"" + std::string(text) + "\" of list " +
-                              std::to_string(shown.id) + " stands at " + std::to_string(rect.left) +
-                              ".." + std::to_string(rect.right) + ", outside 0.." +
-                              std::to_string(client.right));
-            const int room = rect.right - rect.left - kItemMargin;
-            const SIZE needed = DrawnTextSize(shown.font, text, DT_SINGLELINE, 0);
-            if (needed.cx > room)
-                cut.push_back("item \"" + std::string(text) + "\" of list " +
-                              std::to_string(shown.id) + " needs " + std::to_string(needed.cx) +
-                              ", has " + std::to_string(room));
-        }
-    }
-    return cut;
-}
-
 // The room for an item's text in a combo box's list as it opens (its client area, the scroll
 // bar left out, less the gaps before and after the text), the list opened for the measure and
 // closed again; a list that does not stand wholly on the screen's work area is a fault.

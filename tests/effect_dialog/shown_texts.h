@@ -50,6 +50,9 @@ struct SkinTextLook {
 // their captions, and a control's label in a font of the skin's must take no more room than its
 // text does in the dialog's font, the room the layout left it.
 std::vector<std::string> CutTexts(const ShownWindows& windows, const SkinTextLook* skin = nullptr);
+// The items of a visible multi-column list (a page selector) that do not fit their column in the
+// font the list draws them with, or whose column is not wholly inside the list.
+std::vector<std::string> CutListItems(const ShownWindows& windows);
 // Texts whose letters another control's window covers.
 std::vector<std::string> CoveredTexts(const ShownWindows& windows);
 // Controls that overlap a neighbour, cross a group's frame or stand in a text box, and texts

@@ -77,11 +77,13 @@ SkinTextLook SkinLookOf(int32_t item) {
 }
 
 // Every text of the skinned dialog stands whole in its window, measured in the skin's font
-// where the skin draws it, and no control covers a text or overlaps another.
+// where the skin draws it, a page selector's items whole in their columns in the font the list
+// draws them with, and no control covers a text or overlaps another.
 void CheckTexts(Driver& driver, const SkinTextLook& skin, const std::string& where) {
     const ShownWindows windows = ShownControlWindows(driver.dialog);
     std::string faults;
     for (const std::string& text : CutTexts(windows, &skin)) faults += "\n  " + text + " is cut";
+    for (const std::string& item : CutListItems(windows)) faults += "\n  " + item;
     for (const std::string& text : CoveredTexts(windows)) faults += "\n  " + text;
     for (const std::string& pair : OverlappingWindows(windows)) faults += "\n  " + pair;
     driver.Check(faults.empty(), where + ":" + faults);
@@ -117,8 +119,8 @@ TEST(SkinTour, EverySkinRememberedOpensWithTheBottomRowInPlaceAndItsTextsWholeAt
 
 namespace {
 // The Advanced Mode sheets with the most slider labels, and skins of either face to draw them.
-constexpr int kSliderSheets[] = {1, 4};  // FX1, FX2
-const char* const kSliderSheetNames[] = {"", "fx1", "", "", "fx2"};
+constexpr int kSliderSheets[] = {1, 3, 4};  // FX1, Main (with its curve readout), FX2
+const char* const kSliderSheetNames[] = {"", "fx1", "", "main", "fx2"};
 constexpr int32_t kSliderSkins[] = {kDarkSkinItem, 6};  // Arial, Tahoma
 
 // A returning user in the given language who last left the plain dialog in Advanced Mode on the
