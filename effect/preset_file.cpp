@@ -257,10 +257,12 @@ bool PresetGroupParse(std::string_view text, PresetChanges& changes, std::string
     return true;
 }
 
-int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* error) {
+int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* error,
+                       WholeFileRead* read) {
     error->clear();
     std::string bytes;
     const WholeFileRead status = ReadWholeFile(path, kPresetFileMaxBytes, &bytes);
+    if (read) *read = status;
     if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER ||
         status == WHOLE_FILE_UNREADABLE)
         return 0;
@@ -279,9 +281,9 @@ int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* e
     return 1;
 }
 
-int32_t LoadPresetFile(const std::wstring& path, int32_t combine) {
+int32_t LoadPresetFile(const std::wstring& path, int32_t combine, WholeFileRead* read) {
     std::string error;
-    if (PresetFileLoad(path, combine, &error)) return 1;
+    if (PresetFileLoad(path, combine, &error, read)) return 1;
     if (error.empty() || gSession.thumbnailRendering) return 0;
     char text[kMessageBytes];
     FormatText(text, sizeof text,

@@ -9,6 +9,7 @@
 #include "effect/preset_changes.h"
 #include "effect/preset_groups.h"
 #include "effect/settings_rows.h"
+#include "host/whole_files.h"
 
 constexpr size_t kPresetFileMaxBytes = 1 << 20;  // far above any preset the plug-in writes
 constexpr const char* kPresetTag = "Greyloom2.0";
@@ -33,9 +34,12 @@ bool PresetGroupParse(std::string_view text, PresetChanges& changes, std::string
 // combine nonzero keeps the settings of groups the file does not hold. The path is in the
 // system code page; the wide one opens any name the folder holds.
 int32_t LoadPresetFile(const char* path, int32_t combine);
-int32_t LoadPresetFile(const std::wstring& path, int32_t combine);
+// `read`, when given, tells how the file was read: a file that could not be opened is said by
+// the caller, which knows in what words.
+int32_t LoadPresetFile(const std::wstring& path, int32_t combine, WholeFileRead* read = nullptr);
 // The same without telling the user: 0 with error empty when the file could not be opened,
 // with error saying why when it is damaged.
-int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* error);
+int32_t PresetFileLoad(const std::wstring& path, int32_t combine, std::string* error,
+                       WholeFileRead* read = nullptr);
 // Writes the groups flagged in gGroupInUse; 1 saved, 0 not (an old file stays as it was).
 int32_t WritePresetFile(const char* path);

@@ -167,15 +167,12 @@ void RememberLastPreset(const char* path) {
 int32_t LoadChosenPresetFile(const std::wstring& path, int32_t combine) {
     // A file that cannot be opened gets the short message here; a damaged one is explained by
     // the loader itself, and either way nothing changes.
-    std::string bytes;
-    const WholeFileRead status = ReadWholeFile(path, kPresetFileMaxBytes, &bytes);
-    if (status == WHOLE_FILE_MISSING || status == WHOLE_FILE_FOLDER ||
-        status == WHOLE_FILE_UNREADABLE) {
+    WholeFileRead read = WHOLE_FILE_READ;
+    if (LoadPresetFile(path, combine, &read)) return 1;
+    if (read == WHOLE_FILE_MISSING || read == WHOLE_FILE_FOLDER || read == WHOLE_FILE_UNREADABLE)
         ShowErrorMessage("%s\n%s", ShortText(kOpenFailedText),
                          ExpansionLiteral(WidePathToAnsi(path)).c_str());
-        return 0;
-    }
-    return LoadPresetFile(path, combine);
+    return 0;
 }
 
 int32_t OpenPresetFile(const std::wstring& path, int32_t combine) {

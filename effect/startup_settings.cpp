@@ -127,10 +127,11 @@ std::string LoggedSettingsPath(const std::string& logFolder, const char* documen
 
 int32_t LoadLoggedSettings(const std::string& path, int32_t quiet) {
     const std::wstring wide = WidePathFromAnsi(path.c_str());
-    std::string bytes, reason;
-    // Read first only to tell a log that is not there from one that cannot be read: the
-    // loader treats both alike.
-    switch (ReadWholeFile(wide, kPresetFileMaxBytes, &bytes)) {
+    std::string error, reason;
+    WholeFileRead read = WHOLE_FILE_READ;
+    if (PresetFileLoad(wide, 0, &error, &read)) return 1;
+    // The loader leaves a log that is not there and one that cannot be read alike unexplained.
+    switch (read) {
         case WHOLE_FILE_MISSING:
             if (!quiet)
                 ShowInfoMessage("%s", LanguageText(ARRAY_TEXTS, kTextNoLoggedSettings,
@@ -142,13 +143,10 @@ int32_t LoadLoggedSettings(const std::string& path, int32_t quiet) {
         case WHOLE_FILE_UNREADABLE:
             reason = "The file cannot be read (another program may hold it)";
             break;
-        default: {
-            std::string error;
-            if (PresetFileLoad(wide, 0, &error)) return 1;
+        default:
             reason = "The file is damaged: " +
                      (error.empty() ? std::string("it could not be opened") : error);
             break;
-        }
     }
     // Said at the dialog's start too: these were the user's settings, and they are not shown.
     char text[kMessageBytes];
